@@ -219,7 +219,9 @@ void ReadStruct(const Value& v, T& out, ReadContext& ctx) {
 
 template <class T>
 void Read(const Value& v, T& out, ReadContext& ctx) {
-  if constexpr (std::is_same_v<T, bool>) {
+  if constexpr (std::is_same_v<T, Value>) {
+    out = v;  // kept as data (event arguments, free-form options)
+  } else if constexpr (std::is_same_v<T, bool>) {
     if (!v.isBool()) Fail("expected true or false, got " + Describe(v));
     out = v.asBool();
   } else if constexpr (std::is_integral_v<T>) {
@@ -327,7 +329,9 @@ void Read(const Value& v, T& out, ReadContext& ctx) {
 
 template <class T>
 Value Write(const T& v) {
-  if constexpr (std::is_same_v<T, bool>) {
+  if constexpr (std::is_same_v<T, Value>) {
+    return v;
+  } else if constexpr (std::is_same_v<T, bool>) {
     return Value(v);
   } else if constexpr (std::is_enum_v<T>) {
     const EnumInfo* ei = TypeRegistry::Get().FindEnum(typeid(T));
@@ -385,6 +389,7 @@ void Copy(const T& src, T& dst, const CloneContext& ctx) {
   } else if constexpr (IsStdArray<T>::value) {
     for (size_t i = 0; i < src.size(); ++i) Copy(src[i], dst[i], ctx);
   } else if constexpr (std::is_class_v<T> && !std::is_same_v<T, std::string> && !IsAssetRef<T>::value &&
+                       !std::is_same_v<T, Value> &&
                        !std::is_same_v<T, Vector2> && !std::is_same_v<T, Vector3> &&
                        !std::is_same_v<T, Vector4> && !std::is_same_v<T, Quaternion> &&
                        !std::is_same_v<T, Color>) {

@@ -1,0 +1,16 @@
+#pragma once
+// Wires the engine's platform services and every module's component types into
+// a new engine, in dependency order.
+#include "core/Engine.h"
+
+namespace wv::app {
+
+struct RunOptions {
+  bool headless = false;
+  bool autopilot = false;
+};
+
+void RegisterModules();
+void InstallServices(Engine& engine, const RunOptions& options);
+
+}  // namespace wv::app
