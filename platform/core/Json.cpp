@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kMaxDepth = 256;
 
-struct DepthLimiter {
-  int depth = 0;
-  bool tooDeep = false;
-};
-
 Value fromJson(const nlohmann::ordered_json& j) {
   using T = nlohmann::ordered_json::value_t;
   switch (j.type()) {
@@ -75,15 +70,11 @@ nlohmann::ordered_json toJson(const Value& v) {
 JsonParseResult ParseJson(std::string_view text) {
   JsonParseResult r;
   // Bound the nesting so hostile input cannot exhaust the stack.
-  int depth = 0;
   bool tooDeep = false;
   nlohmann::ordered_json::parser_callback_t cb = [&](int d, nlohmann::ordered_json::parse_event_t ev,
                                                      nlohmann::ordered_json&) {
     using E = nlohmann::ordered_json::parse_event_t;
-    if (ev == E::object_start || ev == E::array_start) {
-      depth = d;
-      if (d > kMaxDepth) tooDeep = true;
-    }
+    if ((ev == E::object_start || ev == E::array_start) && d > kMaxDepth) tooDeep = true;
     return !tooDeep;
   };
   try {
@@ -108,12 +99,12 @@ JsonParseResult ParseJson(std::string_view text) {
     }
     std::string what = e.what();
     auto pos = what.find("parse error");
+    auto colon = pos == std::string::npos ? std::string::npos : what.find(": ", pos);
     r.error = "JSON syntax error at line " + std::to_string(line) + ", column " + std::to_string(col) +
-              (pos != std::string::npos ? ": " + what.substr(pos) : "");
+              (colon != std::string::npos ? ": " + what.substr(colon + 2) : "");
   } catch (const std::exception& e) {
     r.error = std::string("JSON error: ") + e.what();
   }
-  (void)depth;
   return r;
 }
 

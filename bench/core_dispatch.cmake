@@ -1,0 +1,1 @@
+wv_bench(core_dispatch DEPS wv_core)
