@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The game executable's command line and its handling of broken content:
+# every malformed file ends the run with a clear message and a non-zero status.
+set -u
+exe=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+
+expect() {  # name expected-status stderr-fragment args...
+  local name=$1 want=$2 frag=$3; shift 3
+  out=$("$exe" "$@" 2>&1); got=$?
+  if [[ $got -ne $want ]]; then echo "FAIL $name: status $got, wanted $want"; echo "$out"; fail=1; return; fi
+  if [[ -n $frag && $out != *"$frag"* ]]; then echo "FAIL $name: output lacks '$frag'"; echo "$out"; fail=1; return; fi
+  echo "ok   $name"
+}
+
+mkdir -p "$work/c/scenes" "$work/data"
+echo '{"objects": [{"name": "Camera"}]}' > "$work/c/scenes/Start.json"
+common=(--headless --data-dir "$work/data" --content-dir "$work/c" --scene Start)
+
+expect help 0 "--headless" --help
+expect unknown-flag 2 "unknown option" --bogus
+expect bad-number 2 "non-negative number" --frames x
+expect runs 0 "" "${common[@]}" --frames 5
+expect seconds 0 "" "${common[@]}" --seconds 0.5
+expect missing-scene 1 "not found" --headless --data-dir "$work/data" --content-dir "$work/c" --scene Nope
+
+echo '{"objects": [{"name": "A", "components": [{"$type": "Nope"}]}]}' > "$work/c/scenes/Start.json"
+expect bad-scene 1 "Start.json: object 'A': component 'Nope'" "${common[@]}" --frames 1
+echo '{"objects": [{"name": "Camera"}]}' > "$work/c/scenes/Start.json"
+
+echo '{"tags": [' > "$work/c/project.json"
+expect bad-project 1 "project.json" "${common[@]}" --frames 1
+rm "$work/c/project.json"
+
+echo '{"geo": ' > "$work/c/settings.json"
+expect bad-settings 1 "settings.json" "${common[@]}" --frames 1
+echo '{}' > "$work/c/settings.json"
+echo '[]' > "$work/data/settings.json"
+expect bad-user-settings 1 "settings.json" "${common[@]}" --frames 1
+rm "$work/data/settings.json"
+expect bad-override 2 "key=value" "${common[@]}" --frames 1 --set oops
+
+exit $fail
