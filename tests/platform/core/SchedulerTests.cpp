@@ -11,7 +11,7 @@ namespace {
 
 // Counts delayed calls and runs routines that record the game and real time
 // at which each wait ended.
-class Timer : public Component {
+class Ticker : public Component {
  public:
   int ticks = 0;
   std::vector<float> tickTimes;
@@ -72,13 +72,13 @@ class Scheduling : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterProbeTypes();
-    TypeRegistry::Get().ComponentType<Timer>("Timer").method("Tick", &Timer::Tick);
+    TypeRegistry::Get().ComponentType<Ticker>("Ticker").method("Tick", &Ticker::Tick);
     Events().clear();
-    ASSERT_TRUE(world.Load(R"({"objects": [{"name": "T", "components": [{"$type": "Timer"}]}]})"));
-    timer = SceneObject::Find("T")->GetComponent<Timer>();
+    ASSERT_TRUE(world.Load(R"({"objects": [{"name": "T", "components": [{"$type": "Ticker"}]}]})"));
+    timer = SceneObject::Find("T")->GetComponent<Ticker>();
   }
   TestWorld world;
-  Timer* timer = nullptr;
+  Ticker* timer = nullptr;
 };
 
 TEST_F(Scheduling, GameTimeWaitsStretchWithTheTimeScaleAndRealTimeWaitsDoNot) {
@@ -91,8 +91,8 @@ TEST_F(Scheduling, GameTimeWaitsStretchWithTheTimeScaleAndRealTimeWaitsDoNot) {
     SCOPED_TRACE(c.scale);
     Time::SetTimeScale(c.scale);
     SceneObject* obj = SceneObject::Create("W");
-    auto* game = obj->AddComponent<Timer>();
-    auto* real = obj->AddComponent<Timer>();
+    auto* game = obj->AddComponent<Ticker>();
+    auto* real = obj->AddComponent<Ticker>();
     game->StartCoroutine(game->GameWait(1.0f));
     real->StartCoroutine(real->RealWait(1.0f));
     game->Invoke("Tick", 1.0f);
@@ -166,7 +166,7 @@ TEST_F(Scheduling, DelayedCallsSurviveDisablingAndDieWithTheComponent) {
   world.Step(60);
   EXPECT_EQ(timer->ticks, 1);
   timer->Invoke("Tick", 0.5f);
-  Ref<Timer> ref(timer);
+  Ref<Ticker> ref(timer);
   Destroy(timer->gameObject());
   world.Step(60);
   EXPECT_FALSE(ref);  // the call was dropped with its target, nothing crashed
