@@ -8,7 +8,14 @@
 namespace wv::test {
 namespace {
 
+#if !WV_HAVE_OPENAL
+#define SKIP_WITHOUT_OPENAL() GTEST_SKIP() << "this build has no OpenAL"
+#else
+#define SKIP_WITHOUT_OPENAL() (void)0
+#endif
+
 TEST(OpenAlOutput, HeadlessRunsMixOnTheNullOutput) {
+  SKIP_WITHOUT_OPENAL();
   RegisterAudioTypes();
   TestWorld world;
   InstallAudio(world.engine(), /*headless=*/true);
@@ -20,6 +27,7 @@ TEST(OpenAlOutput, HeadlessRunsMixOnTheNullOutput) {
 }
 
 TEST(OpenAlOutput, TheFirstOutputChosenHoldsForTheProcess) {
+  SKIP_WITHOUT_OPENAL();
   RegisterAudioTypes();
   { TestWorld first; InstallAudio(first.engine(), true); }
   TestWorld world;
