@@ -123,8 +123,9 @@ void AudioSystem::Play(SoundSource& source, float startSeconds) {
 }
 
 VoiceId AudioSystem::takeOneShotVoice() {
-  auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.oneShot; });
-  size_t oneShots = static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.oneShot; }));
+  auto isOneShot = [](const Voice& v) { return v.oneShot; };
+  auto oldest = std::find_if(voices_.begin(), voices_.end(), isOneShot);
+  auto oneShots = static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(), isOneShot));
   VoiceId id = 0;
   if (oneShots < kMaxOneShots) {
     if (!spareVoices_.empty()) {

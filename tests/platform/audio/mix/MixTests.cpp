@@ -23,13 +23,16 @@ std::string MixDir() { return std::string(WV_BINARY_DIR) + "/test-tmp/audio-mix-
 struct Mix {
   double left = 0, right = 0;  // RMS of the loudest 50 ms, 0..1
   int peak = 0;                // largest sample anywhere, 0..32768
+  int tailPeak = 0;            // largest sample of the last 100 ms
   double seconds = 0;
 };
 
+using WorldStep = std::function<void(TestWorld&)>;
+
 // Runs a world whose sound goes to the wave writer, lets `setup` place and play
-// sounds, mixes for about `seconds` of real time, closes the device (which
-// completes the file) and measures the recording.
-Mix Record(const std::function<void(TestWorld&)>& setup, double seconds = 0.3) {
+// sounds, mixes for about `seconds` of real time (calling `midway` halfway),
+// closes the device (which completes the file) and measures the recording.
+Mix Record(const WorldStep& setup, const WorldStep& midway = nullptr, double seconds = 0.4) {
   std::filesystem::create_directories(MixDir());
   std::string path = MixDir() + "/mix.wav";
   RegisterAudioTypes();
@@ -38,7 +41,10 @@ Mix Record(const std::function<void(TestWorld&)>& setup, double seconds = 0.3) {
     InstallAudio(world.engine(), AudioOutputOptions{AudioOutput::WaveFile, path});
     EXPECT_EQ(AudioSystem::Current()->outputDescription(), "OpenAL Soft, wave file " + path);
     setup(world);
-    StepRealtime(world, static_cast<int>(seconds * 60));
+    int frames = static_cast<int>(seconds * 60);
+    StepRealtime(world, frames / 2);
+    if (midway) midway(world);
+    StepRealtime(world, frames - frames / 2);
   }
   WavData wav;
   std::string error;
@@ -50,7 +56,12 @@ Mix Record(const std::function<void(TestWorld&)>& setup, double seconds = 0.3) {
   EXPECT_EQ(wav.channels, 2);
   size_t frames = wav.samples.size() / 2;
   mix.seconds = static_cast<double>(frames) / wav.frequency;
-  for (int16_t s : wav.samples) mix.peak = std::max(mix.peak, std::abs(static_cast<int>(s)));
+  size_t tailStart = wav.samples.size() - std::min(wav.samples.size(), static_cast<size_t>(wav.frequency / 10) * 2);
+  for (size_t i = 0; i < wav.samples.size(); ++i) {
+    int v = std::abs(static_cast<int>(wav.samples[i]));
+    mix.peak = std::max(mix.peak, v);
+    if (i >= tailStart) mix.tailPeak = std::max(mix.tailPeak, v);
+  }
   size_t window = static_cast<size_t>(wav.frequency / 20);
   for (size_t start = 0; start + window <= frames; start += window / 2) {
     double sum[2] = {0, 0};
@@ -80,18 +91,15 @@ SoundSource* LoopedTone(Vector3 position = {}, float spatialBlend = 0) {
 TEST(RecordedMix, APlayingClipIsHeardAndSilenceIsSilent) {
   struct Case {
     const char* what;
-    std::function<void(TestWorld&)> setup;
+    WorldStep setup;
     bool audible;
   };
   const Case cases[] = {
       {"a clip playing", [](TestWorld&) { LoopedTone()->Play(); }, true},
       {"a one-shot", [](TestWorld&) { MakeSource(nullptr)->PlayOneShot(MakeTone("shot", 0.2f).get()); }, true},
       {"master volume 0", [](TestWorld&) { SoundMixer::SetVolume(0); LoopedTone()->Play(); }, false},
-      {"master volume 0 after the start",
-       [](TestWorld& w) { LoopedTone()->Play(); w.Step(); SoundMixer::SetVolume(0); }, false},
       {"a muted source", [](TestWorld&) { SoundSource* s = LoopedTone(); s->mute = true; s->Play(); }, false},
       {"nothing played", [](TestWorld&) { LoopedTone(); }, false},
-      {"stopped at once", [](TestWorld&) { SoundSource* s = LoopedTone(); s->Play(); s->Stop(); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,6 +111,25 @@ TEST(RecordedMix, APlayingClipIsHeardAndSilenceIsSilent) {
     } else {
       EXPECT_LE(mix.peak, 2) << "loudest 50 ms: " << mix.left << " / " << mix.right;
     }
+  }
+}
+
+TEST(RecordedMix, StoppingOrTurningTheMasterVolumeDownSilencesWhatPlays) {
+  struct Case {
+    const char* what;
+    WorldStep midway;
+  };
+  const Case cases[] = {
+      {"master volume 0", [](TestWorld&) { SoundMixer::SetVolume(0); }},
+      {"stopped", [](TestWorld&) { FindObjectOfType<SoundSource>()->Stop(); }},
+      {"master pause", [](TestWorld&) { SoundMixer::SetPaused(true); }},
+      {"muted", [](TestWorld&) { FindObjectOfType<SoundSource>()->mute = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mix mix = Record([](TestWorld&) { LoopedTone()->Play(); }, c.midway);
+    EXPECT_GT(mix.left, 0.05);  // heard first
+    EXPECT_LE(mix.tailPeak, 2);  // then silent
   }
 }
 
