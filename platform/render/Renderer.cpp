@@ -1,16 +1,78 @@
 #include "render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Component.h"
 #include "core/Log.h"
+#include "core/Scene.h"
+#include "core/SceneObject.h"
+#include "core/Transform.h"
+#include "input/Input.h"
+#include "render/Camera.h"
+#include "render/Drawable.h"
+#include "render/Frustum.h"
+#include "render/Light.h"
+#include "render/MeshRenderer.h"
 #include "render/NullBackend.h"
+#include "render/ParticleSystem.h"
+#include "render/QualitySettings.h"
 #include "render/RenderBackend.h"
 
 namespace wv {
 namespace {
+
 Renderer* g_renderer = nullptr;
+constexpr int kMaxSuperSize = 8;
+
+ClearMode ToClearMode(CameraClearFlags f) {
+  switch (f) {
+    case CameraClearFlags::Skybox: return ClearMode::Sky;
+    case CameraClearFlags::SolidColor: return ClearMode::SolidColor;
+    case CameraClearFlags::Depth: return ClearMode::DepthOnly;
+    case CameraClearFlags::Nothing: return ClearMode::Nothing;
+  }
+  return ClearMode::Sky;
 }
+
+// The brightest enabled directional light of the loaded scenes.
+LightDesc FindSun() {
+  LightDesc best;
+  float bestPower = -1;
+  for (Light* l : FindObjectsOfType<Light>()) {
+    if (!l->enabled() || l->type != LightType::Directional) continue;
+    float power = l->intensity * (l->color.r + l->color.g + l->color.b);
+    if (power <= bestPower) continue;
+    bestPower = power;
+    best.enabled = true;
+    best.direction = l->transform()->forward().normalized();
+    best.color = l->color;
+    best.intensity = l->intensity;
+    best.shadows = l->shadows != LightShadows::None;
+  }
+  return best;
+}
+
+// Distance from `p` to the nearest point of box `b`.
+float DistanceToBounds(Vector3 p, const Bounds& b) {
+  Vector3 d = Vector3::Max(Vector3::zero(), Vector3::Max(b.min() - p, p - b.max()));
+  return d.magnitude();
+}
+
+void AppendBillboards(const ParticleSystem& ps, Vector3 right, Vector3 up, ParticleBatch& batch) {
+  batch.vertices.reserve(ps.particles().size() * 4);
+  for (const Particle& p : ps.particles()) {
+    float h = ps.SizeAt(p) * 0.5f;
+    Color32 c(ps.ColorAt(p.age / p.lifetime));
+    Vector3 r = right * h, u = up * h;
+    batch.vertices.push_back({p.position - r - u, {0, 1}, c});
+    batch.vertices.push_back({p.position + r - u, {1, 1}, c});
+    batch.vertices.push_back({p.position + r + u, {1, 0}, c});
+    batch.vertices.push_back({p.position - r + u, {0, 0}, c});
+  }
+}
+
+}  // namespace
 
 Renderer::Renderer(const RenderOptions& options, std::unique_ptr<RenderBackend> backend)
     : options_(options), backend_(std::move(backend)) {
@@ -26,8 +88,9 @@ Renderer* Renderer::Get() { return g_renderer; }
 int Renderer::AddOverlay(std::function<void()> draw, int order) {
   int id = nextOverlayId_++;
   overlays_.push_back(Overlay{id, order, overlaySeq_++, std::move(draw)});
-  std::stable_sort(overlays_.begin(), overlays_.end(),
-                   [](const Overlay& a, const Overlay& b) { return a.order < b.order || (a.order == b.order && a.seq < b.seq); });
+  std::stable_sort(overlays_.begin(), overlays_.end(), [](const Overlay& a, const Overlay& b) {
+    return a.order < b.order || (a.order == b.order && a.seq < b.seq);
+  });
   return id;
 }
 
@@ -60,6 +123,72 @@ void Renderer::OnEndOfFrame() {
     if (Object::Resolve(r.owner)) r.fn();
 }
 
+void Renderer::OnSceneLoaded(Scene& scene) {
+  std::string err;
+  if (!ReadSceneLook(scene.settings(), look_, err)) {
+    // A bad look never stops the scene: it draws with the default one.
+    Debug::LogError("Scene \"" + scene.name() + "\" settings: " + err);
+    look_ = SceneLook();
+  }
+}
+
+void Renderer::buildView(Camera* cam, ViewData& view, const LightDesc& light) {
+  Transform* ct = cam->transform();
+  view.cameraName = cam->gameObject()->name();
+  view.view = cam->worldToCameraMatrix();
+  view.projection = cam->projectionMatrix();
+  view.eye = ct->position();
+  view.nearPlane = cam->nearClipPlane;
+  view.farPlane = cam->farClipPlane;
+  view.vx = cam->rect.x;
+  view.vy = cam->rect.y;
+  view.vw = cam->rect.z;
+  view.vh = cam->rect.w;
+  view.clear = ToClearMode(cam->clearFlags);
+  view.background = cam->backgroundColor;
+  view.sky = look_.sky;
+  view.fog = look_.fog;
+  view.light = light;
+  view.light.shadows = light.shadows && QualitySettings::shadows();
+  view.ambient = look_.ambient;
+
+  Frustum frustum(view.projection * view.view);
+  Vector3 forward = ct->forward(), right = ct->right(), up = ct->up();
+  cam->visible_.clear();
+  for (Drawable* d : Drawable::all()) {
+    SceneObject* obj = d->gameObject();
+    int layer = obj->layer();
+    if (layer < 0 || layer > 31 || !((static_cast<uint32_t>(cam->cullingMask) >> layer) & 1u)) continue;
+    Bounds b;
+    if (!d->worldBounds(b) || !frustum.Intersects(b)) continue;
+    float limit = cam->layerCullDistances[layer];
+    if (limit > 0 && DistanceToBounds(view.eye, b) > limit) continue;
+    cam->visible_.emplace_back(d);
+    d->seenThisFrame_ = true;
+    float depth = Vector3::Dot(b.center - view.eye, forward);
+    if (auto* mr = dynamic_cast<MeshRenderer*>(d)) {
+      Mesh* mesh = mr->mesh();
+      const Material* mat = mr->drawMaterial();
+      DrawItem item{mesh, mat, mr->transform()->localToWorldMatrix(), depth, mr->castShadows};
+      (mat->transparent() ? view.transparent : view.opaque).push_back(item);
+    } else if (auto* ps = dynamic_cast<ParticleSystem*>(d)) {
+      ParticleBatch batch;
+      batch.material = ps->material ? ps->material.get() : nullptr;
+      batch.depth = depth;
+      AppendBillboards(*ps, right, up, batch);
+      stats_.particlesDrawn += ps->particleCount();
+      view.particles.push_back(std::move(batch));
+    }
+  }
+  std::stable_sort(view.opaque.begin(), view.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+  std::stable_sort(view.transparent.begin(), view.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.depth > b.depth || (a.depth == b.depth && a.material->renderQueue < b.material->renderQueue);
+  });
+  std::stable_sort(view.particles.begin(), view.particles.end(),
+                   [](const ParticleBatch& a, const ParticleBatch& b) { return a.depth > b.depth; });
+  stats_.meshesDrawn += static_cast<int>(view.opaque.size() + view.transparent.size());
+}
+
 void Renderer::drawOverlays() {
   Vector2 size = windowSize();
   Draw2D::BeginFrame(size);
@@ -75,39 +204,82 @@ void Renderer::drawOverlays() {
   backend_->DrawOverlay(Draw2D::commands(), size);
 }
 
-void Renderer::RenderFrame() {
-  FrameRequest req;
-  backend_->BeginFrame(req);
+bool Renderer::renderFrame(const FrameRequest& request, std::vector<uint8_t>* pixels, int* width, int* height,
+                           std::string* error) {
+  backend_->BeginFrame(request);
   stats_.cameras = 0;
   stats_.meshesDrawn = 0;
   stats_.particlesDrawn = 0;
+  for (Drawable* d : Drawable::all()) d->seenThisFrame_ = false;
+
+  LightDesc sun = FindSun();
+  for (Camera* cam : Camera::allCameras()) {
+    ViewData view;
+    buildView(cam, view, sun);
+    backend_->DrawView(view);
+    ++stats_.cameras;
+  }
+  // Visibility changes after every camera had its look; callbacks may enable
+  // or destroy drawables, so work from handles.
+  std::vector<Ref<Drawable>> all(Drawable::all().begin(), Drawable::all().end());
+  for (auto& r : all)
+    if (Drawable* d = r.get()) d->setVisible(d->seenThisFrame_);
+
   drawOverlays();
-  std::string err;
-  if (!backend_->EndFrame(nullptr, nullptr, nullptr, &err)) Debug::LogError("Renderer: " + err);
+  bool ok = backend_->EndFrame(pixels, width, height, error);
   ++stats_.frame;
+  return ok;
 }
 
-void Renderer::OnRender() { RenderFrame(); }
+void Renderer::RenderFrame() {
+  FrameRequest req;
+  req.resolutionScale = QualitySettings::resolutionScale();
+  req.msaaSamples = QualitySettings::antiAliasing();
+  req.shadows = QualitySettings::shadows();
+  std::string err;
+  if (!renderFrame(req, nullptr, nullptr, nullptr, &err)) Debug::LogError("Renderer: " + err);
+}
 
-void Renderer::OnSceneUnloaded(Scene&) {}
+void Renderer::OnRender() {
+  // The window's own full-screen key.
+  if (Input::GetKeyDown(KeyCode::F11)) SetFullscreen(!fullscreen());
+  RenderFrame();
+}
 
 void Renderer::OnShutdown() { overlays_.clear(); }
 
-bool Renderer::CaptureFrame(int, int&, int&, std::vector<uint8_t>&, std::string* error) {
-  if (error) *error = "no window to take a screenshot of (headless)";
-  return false;
+bool Renderer::CaptureFrame(int superSize, int& width, int& height, std::vector<uint8_t>& rgba, std::string* error) {
+  if (!backend_->canDraw()) {
+    if (error) *error = "no window to take a screenshot of (headless)";
+    return false;
+  }
+  FrameRequest req;
+  req.superSize = std::clamp(superSize, 1, kMaxSuperSize);
+  req.capture = true;
+  req.resolutionScale = QualitySettings::resolutionScale();
+  req.msaaSamples = QualitySettings::antiAliasing();
+  req.shadows = QualitySettings::shadows();
+  return renderFrame(req, &rgba, &width, &height, error);
 }
 
-bool Renderer::SaveScreenshot(const std::string&, int, std::string* error) {
-  if (error) *error = "no window to take a screenshot of (headless)";
-  return false;
+bool Renderer::SaveScreenshot(const std::string& path, int superSize, std::string* error) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  if (!CaptureFrame(superSize, w, h, rgba, error)) return false;
+  if (!WritePng(path, w, h, rgba)) {
+    if (error) *error = "cannot write " + path;
+    return false;
+  }
+  return true;
 }
+
+}  // namespace wv
+
+namespace wv {
 
 void InstallRenderer(Engine& engine, const RenderOptions& options) {
   auto backend = std::make_unique<NullBackend>(Vector2(static_cast<float>(options.width), static_cast<float>(options.height)));
   engine.AddService(std::make_unique<Renderer>(options, std::move(backend)));
 }
-
-void RegisterRenderTypes() { RegisterPictureLoaders(); }
 
 }  // namespace wv

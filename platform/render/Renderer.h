@@ -16,6 +16,7 @@
 #include "core/Object.h"
 #include "math/Color.h"
 #include "math/Vector2.h"
+#include "render/SceneLook.h"
 
 namespace wv {
 
@@ -59,9 +60,9 @@ class Renderer : public EngineService {
   bool fullscreen() const;
   void SetFullscreen(bool on);
 
-  // Writes the next drawn frame at `superSize` times the window size to a PNG
-  // file. False with `error` set when the backend cannot draw (headless) or the
-  // file cannot be written.
+  // Draws a frame now at `superSize` (1..8) times the window size and writes
+  // it to a PNG file. False with `error` set when the backend cannot draw
+  // (headless) or the file cannot be written.
   bool SaveScreenshot(const std::string& path, int superSize = 1, std::string* error = nullptr);
   // Renders a frame now into RGBA8 pixels (rows top to bottom) at `superSize`
   // times the window size; false without a drawing backend.
@@ -74,11 +75,14 @@ class Renderer : public EngineService {
   const FrameStats& stats() const { return stats_; }
   // Draws one frame now (the engine does this at its render point).
   void RenderFrame();
+  // The backend (tests read the null backend's record through it).
+  RenderBackend* backend() const { return backend_.get(); }
+  const SceneLook& sceneLook() const { return look_; }
 
   // EngineService
   void OnEndOfFrame() override;
   void OnRender() override;
-  void OnSceneUnloaded(Scene&) override;
+  void OnSceneLoaded(Scene&) override;
   void OnShutdown() override;
 
  private:
@@ -93,7 +97,9 @@ class Renderer : public EngineService {
     std::function<void()> fn;
   };
 
-  void updateVisibility(const std::vector<Camera*>& cameras);
+  bool renderFrame(const FrameRequest& request, std::vector<uint8_t>* pixels, int* width, int* height,
+                   std::string* error);
+  void buildView(Camera* camera, struct ViewData& view, const struct LightDesc& light);
   void drawOverlays();
 
   RenderOptions options_;
@@ -103,7 +109,7 @@ class Renderer : public EngineService {
   uint64_t overlaySeq_ = 0;
   std::vector<Rebuild> rebuilds_;
   FrameStats stats_;
-  double particleClock_ = -1;
+  SceneLook look_;
 };
 
 // Creates the renderer for `engine`: the SDL2/OpenGL window, or the null

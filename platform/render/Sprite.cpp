@@ -5,28 +5,12 @@
 #include "core/Assets.h"
 #include "core/Engine.h"
 #include "core/Settings.h"
+#include "render/AssetNames.h"
 
 namespace wv {
 namespace {
 
 constexpr const char* kDefaultFlagsDir = "/usr/share/iso-flags-png-320x240";
-
-// Resource names come from scene files and downloaded data: only plain
-// relative paths inside the sprites folder are accepted.
-bool SafeResourceName(const std::string& name) {
-  if (name.empty() || name.size() > 200 || name.front() == '/' || name.back() == '/') return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    std::string part = name.substr(start, end - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    for (char c : part)
-      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.' && c != ' ') return false;
-    start = end + 1;
-  }
-  return true;
-}
 
 std::string ContentDir() {
   Engine* e = Engine::Current();
@@ -34,7 +18,7 @@ std::string ContentDir() {
 }
 
 std::shared_ptr<Texture> LoadTexture(const std::string& name, std::string& error) {
-  if (!SafeResourceName(name)) {
+  if (!IsSafeAssetName(name)) {
     error = "bad picture name \"" + name + "\"";
     return nullptr;
   }

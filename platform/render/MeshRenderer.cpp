@@ -1,0 +1,48 @@
+#include "render/MeshRenderer.h"
+
+#include "core/SceneObject.h"
+#include "core/Transform.h"
+#include "render/MeshFilter.h"
+
+namespace wv {
+namespace {
+const Material& DefaultMaterial() {
+  static const Material m = [] {
+    Material d;
+    d.name = "builtin/default";
+    return d;
+  }();
+  return m;
+}
+}  // namespace
+
+void MeshRenderer::Awake() { filter_ = gameObject()->GetComponent<MeshFilter>(); }
+
+Mesh* MeshRenderer::mesh() const {
+  if (!filter_) filter_ = gameObject()->GetComponent<MeshFilter>();
+  MeshFilter* f = filter_.get();
+  return f ? f->sharedMesh() : nullptr;
+}
+
+Material* MeshRenderer::material() {
+  if (!instance_) {
+    instance_ = sharedMaterial ? sharedMaterial->Clone() : DefaultMaterial().Clone();
+    instance_->name += " (Instance)";
+  }
+  return instance_.get();
+}
+
+const Material* MeshRenderer::drawMaterial() const {
+  if (instance_) return instance_.get();
+  if (sharedMaterial) return sharedMaterial.get();
+  return &DefaultMaterial();
+}
+
+bool MeshRenderer::worldBounds(Bounds& out) const {
+  Mesh* m = mesh();
+  if (!m || m->vertices.empty()) return false;
+  out = TransformBounds(m->bounds(), transform()->localToWorldMatrix());
+  return true;
+}
+
+}  // namespace wv

@@ -1,0 +1,91 @@
+#pragma once
+// Billboard particles: emitted at `rateOverTime` per second and in bursts
+// from a point, sphere or cone around the object, they fly at `startSpeed`,
+// fall with gravity, fade through `colorOverLifetime` and die after
+// `startLifetime`. Simulated in world space in LateUpdate with game time;
+// the total across all systems is capped by the quality level's particle
+// budget. Deterministic: each system draws from its own seeded stream.
+#include <vector>
+
+#include "core/Assets.h"
+#include "math/Color.h"
+#include "math/Random.h"
+#include "math/Vector3.h"
+#include "render/Drawable.h"
+#include "render/Material.h"
+
+namespace wv {
+
+enum class ParticleShape { Point, Sphere, Cone };
+
+struct ParticleBurst {
+  float time = 0;  // seconds into each cycle
+  int count = 10;
+};
+
+struct Particle {
+  Vector3 position, velocity;
+  float age = 0, lifetime = 1;
+  float size = 1;
+};
+
+class ParticleSystem : public Drawable {
+ public:
+  float duration = 5;
+  bool loop = true;
+  bool playOnAwake = true;
+  float startLifetime = 5;
+  float startSpeed = 5;
+  float startSize = 1;
+  float endSize = -1;  // size at death; below 0: keeps startSize
+  Color startColor = Color::white();
+  std::vector<Color> colorOverLifetime;  // keys spread evenly over life; empty: none
+  float rateOverTime = 10;
+  std::vector<ParticleBurst> bursts;
+  bool emissionEnabled = true;
+  int maxParticles = 1000;
+  float gravityModifier = 0;
+  ParticleShape shape = ParticleShape::Cone;
+  float shapeAngle = 25;   // cone half angle, degrees
+  float shapeRadius = 1;   // sphere and cone base radius
+  AssetRef<Material> material;
+  int randomSeed = 0;  // 0: from the object's creation order
+
+  void Play();
+  void Stop();   // stops emitting; live particles finish their lives
+  void Clear();  // removes every live particle
+  void Emit(int count);
+  bool isPlaying() const { return playing_; }
+  bool isEmitting() const { return playing_ && emissionEnabled && (loop || time_ < duration); }
+  int particleCount() const { return static_cast<int>(particles_.size()); }
+  const std::vector<Particle>& particles() const { return particles_; }
+  Color ColorAt(float ageFraction) const;
+  float SizeAt(const Particle& p) const;
+
+  // Live particles of every system (the budget's measure).
+  static int totalParticles();
+
+  // Advances by `dt` game seconds (LateUpdate does this each frame).
+  void Simulate(float dt);
+
+  bool worldBounds(Bounds& out) const override;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void spawn(int count);
+  void setCount(size_t n);
+  std::vector<Particle> particles_;
+  RandomStream random_;
+  bool seeded_ = false;
+  bool playing_ = false;
+  float time_ = 0;
+  float emitCarry_ = 0;
+  size_t nextBurst_ = 0;
+  Bounds bounds_;
+};
+
+}  // namespace wv

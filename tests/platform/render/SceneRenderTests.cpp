@@ -1,0 +1,179 @@
+// Headless drawing: what each camera sees, visibility callbacks, scene looks.
+#include <gtest/gtest.h>
+
+#include "core/SceneObject.h"
+#include "core/Transform.h"
+#include "core/TypeRegistry.h"
+#include "render/Camera.h"
+#include "render/MeshFilter.h"
+#include "render/MeshRenderer.h"
+#include "render/NullBackend.h"
+#include "render/ParticleSystem.h"
+#include "render/QualitySettings.h"
+#include "render/Renderer.h"
+#include "support/TestWorld.h"
+
+namespace wv {
+namespace {
+
+class VisibilityProbe : public Component {
+ public:
+  std::vector<std::string> events;
+  void OnBecameVisible() override { events.push_back("visible"); }
+  void OnBecameInvisible() override { events.push_back("invisible"); }
+};
+
+class SceneRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterRenderTypes();
+    TypeRegistry::Get().ComponentType<VisibilityProbe>("VisibilityProbe");
+    RenderOptions o;
+    o.width = 800;
+    o.height = 600;
+    InstallRenderer(world.engine(), o);
+    QualitySettings::SetQualityLevel(5);
+  }
+  NullBackend& backend() { return *static_cast<NullBackend*>(Renderer::Get()->backend()); }
+  test::TestWorld world;
+};
+
+const char* kTwoCameras = R"({
+  "settings": {"ambientLight": "#336699", "fog": {"color": [1, 0, 0], "start": 10, "end": 20},
+               "sky": {"top": "#0000FF"}},
+  "objects": [
+    {"name": "Main", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"$type": "Camera", "farClipPlane": 100, "depth": 1}]},
+    {"name": "Back", "position": [0, 0, 10], "rotation": [0, 180, 0],
+     "components": [{"$type": "Camera", "farClipPlane": 100, "depth": 0, "clearFlags": "SolidColor"}]},
+    {"name": "Ahead", "position": [0, 0, 0],
+     "components": [{"$type": "MeshFilter", "mesh": "builtin/box"}, {"$type": "MeshRenderer"}, {"$type": "VisibilityProbe"}]},
+    {"name": "Behind", "position": [0, 0, -30],
+     "components": [{"$type": "MeshFilter", "mesh": "builtin/sphere"}, {"$type": "MeshRenderer"}, {"$type": "VisibilityProbe"}]},
+    {"name": "Far", "position": [0, 0, 150],
+     "components": [{"$type": "MeshFilter", "mesh": "builtin/box"}, {"$type": "MeshRenderer"}, {"$type": "VisibilityProbe"}]}
+  ]})";
+
+TEST_F(SceneRenderTest, EachCameraSeesWhatIsInItsFrustumInDepthOrder) {
+  ASSERT_TRUE(world.Load(kTwoCameras));
+  world.Step();
+  auto* ahead = SceneObject::Find("Ahead")->GetComponent<MeshRenderer>();
+  auto* behind = SceneObject::Find("Behind")->GetComponent<MeshRenderer>();
+  auto* far = SceneObject::Find("Far")->GetComponent<MeshRenderer>();
+  Camera* main = Camera::main();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->gameObject()->name(), "Main");
+  Camera* back = SceneObject::Find("Back")->GetComponent<Camera>();
+
+  EXPECT_TRUE(main->Sees(ahead));
+  EXPECT_FALSE(main->Sees(behind));  // behind the main camera
+  EXPECT_FALSE(main->Sees(far));     // past the far plane
+  EXPECT_TRUE(back->Sees(ahead));
+  EXPECT_TRUE(back->Sees(behind));   // the back camera looks the other way
+  EXPECT_TRUE(ahead->isVisible());
+  EXPECT_TRUE(behind->isVisible());
+  EXPECT_FALSE(far->isVisible());
+
+  // Lower depth draws first; the scene's look reaches each view.
+  auto& views = backend().lastViews();
+  ASSERT_EQ(views.size(), 2u);
+  EXPECT_EQ(views[0].cameraName, "Back");
+  EXPECT_EQ(views[0].clear, ClearMode::SolidColor);
+  EXPECT_EQ(views[1].cameraName, "Main");
+  EXPECT_EQ(views[1].opaque.size(), 1u);
+  EXPECT_TRUE(views[1].fog.enabled);
+  EXPECT_EQ(views[1].fog.end, 20);
+  EXPECT_EQ(views[1].sky.top, Color(0, 0, 1, 1));
+  EXPECT_NEAR(views[1].ambient.g, 0.4f, 0.001f);
+  EXPECT_EQ(Renderer::Get()->stats().meshesDrawn, 3);
+}
+
+TEST_F(SceneRenderTest, VisibilityCallbacksFollowCamerasAndRenderers) {
+  ASSERT_TRUE(world.Load(kTwoCameras));
+  world.Step();
+  auto* behind = SceneObject::Find("Behind");
+  auto* probe = behind->GetComponent<VisibilityProbe>();
+  EXPECT_EQ(probe->events, (std::vector<std::string>{"visible"}));
+
+  // Turning the only camera that saw it off makes it invisible, once.
+  SceneObject::Find("Back")->GetComponent<Camera>()->SetEnabled(false);
+  world.Step(2);
+  EXPECT_EQ(probe->events, (std::vector<std::string>{"visible", "invisible"}));
+  EXPECT_TRUE(SceneObject::Find("Main")->GetComponent<Camera>()->visibleDrawables().size() == 1);
+
+  // Moving it into the main camera's view brings it back.
+  behind->transform()->SetPosition({2, 0, 5});
+  world.Step();
+  EXPECT_EQ(probe->events.back(), "visible");
+
+  // A disabled renderer is invisible at once; re-enabled, it is seen again next frame.
+  behind->GetComponent<MeshRenderer>()->SetEnabled(false);
+  EXPECT_EQ(probe->events.back(), "invisible");
+  behind->GetComponent<MeshRenderer>()->SetEnabled(true);
+  world.Step();
+  EXPECT_EQ(probe->events, (std::vector<std::string>{"visible", "invisible", "visible", "invisible", "visible"}));
+  auto* far = SceneObject::Find("Far")->GetComponent<VisibilityProbe>();
+  EXPECT_TRUE(far->events.empty());
+}
+
+TEST_F(SceneRenderTest, CullingMaskAndLayerDistancesHideObjects) {
+  ASSERT_TRUE(world.Load(kTwoCameras));
+  Camera* main = Camera::main();
+  SceneObject::Find("Back")->GetComponent<Camera>()->SetEnabled(false);
+  auto* ahead = SceneObject::Find("Ahead");
+  ahead->transform()->SetPosition({0, 0, 20});  // 30 m from the main camera
+  ahead->SetLayer(3);
+  struct Case {
+    const char* what;
+    int mask;
+    float layer3Distance;
+    bool seen;
+  };
+  for (const Case& c : {Case{"all layers", -1, 0, true}, Case{"layer 3 masked out", ~(1 << 3), 0, false},
+                        Case{"cull distance short of it", -1, 25, false}, Case{"cull distance past it", -1, 35, true}}) {
+    main->cullingMask = c.mask;
+    main->layerCullDistances[3] = c.layer3Distance;
+    world.Step();
+    EXPECT_EQ(main->Sees(ahead->GetComponent<MeshRenderer>()), c.seen) << c.what;
+  }
+}
+
+TEST_F(SceneRenderTest, WorldToScreenPointUsesTopLeftPixels) {
+  ASSERT_TRUE(world.Load(kTwoCameras));
+  Camera* main = Camera::main();
+  Vector3 centre = main->WorldToScreenPoint({0, 0, 0});
+  EXPECT_NEAR(centre.x, 400, 0.01f);
+  EXPECT_NEAR(centre.y, 300, 0.01f);
+  EXPECT_NEAR(centre.z, 10, 0.001f);
+  Vector3 up = main->WorldToScreenPoint({0, 1, 0});
+  EXPECT_LT(up.y, 300);  // higher in the world is higher on screen, a smaller y
+  Vector3 right = main->WorldToScreenPoint({1, 0, 0});
+  EXPECT_GT(right.x, 400);
+  Vector3 back = main->ScreenToWorldPoint(right);
+  EXPECT_NEAR(back.x, 1, 1e-3f);
+  EXPECT_NEAR(back.z, 0, 1e-3f);
+}
+
+TEST_F(SceneRenderTest, BadSceneLookIsReportedAndDefaultsKept) {
+  ASSERT_TRUE(world.Load(R"({"settings": {"fog": {"start": "near"}}, "objects": []})"));
+  EXPECT_TRUE(world.log().Contains("fog: \"start\" is not a number"));
+  EXPECT_FALSE(Renderer::Get()->sceneLook().fog.enabled);
+}
+
+TEST_F(SceneRenderTest, RebuildsRunOncePerFrameAndNotForDestroyedOwners) {
+  ASSERT_TRUE(world.Load(R"({"objects": [{"name": "A"}, {"name": "B"}]})"));
+  auto* a = SceneObject::Find("A")->transform();
+  auto* b = SceneObject::Find("B")->transform();
+  int runsA = 0, runsB = 0;
+  for (int i = 0; i < 3; ++i) Renderer::Get()->RequestRebuild(a, [&] { ++runsA; });
+  Renderer::Get()->RequestRebuild(b, [&] { ++runsB; });
+  DestroyImmediate(SceneObject::Find("B"));
+  world.Step();
+  EXPECT_EQ(runsA, 1);
+  EXPECT_EQ(runsB, 0);
+  world.Step();
+  EXPECT_EQ(runsA, 1);
+}
+
+}  // namespace
+}  // namespace wv
