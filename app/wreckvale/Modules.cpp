@@ -17,6 +17,8 @@ void InstallServices(Engine& engine, const RunOptions& options) {
   InstallInput(engine);
   RenderOptions render;
   render.headless = options.headless;
+  render.width = options.width;
+  render.height = options.height;
   InstallRenderer(engine, render);
   InstallAudio(engine, options.headless);
 }

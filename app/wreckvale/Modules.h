@@ -8,6 +8,7 @@ namespace wv::app {
 struct RunOptions {
   bool headless = false;
   bool autopilot = false;
+  int width = 1280, height = 720;  // the window
 };
 
 void RegisterModules();

@@ -14,6 +14,7 @@
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "math/Random.h"
+#include "render/Renderer.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ const char* kUsage =
     "  --data-dir DIR        where the save file and user settings live\n"
     "  --content-dir DIR     the game's content folder\n"
     "  --set KEY=VALUE       override a setting (repeatable)\n"
+    "  --window WxH          window size in pixels (default 1280x720)\n"
+    "  --screenshot PATH     after the last frame (--frames N, default 1) write the window to PNG and exit\n"
+    "  --screenshot-scale K  screenshot at K times the window size (1..8, default 1)\n"
     "  --help                show this text\n";
 
 struct Args {
@@ -40,6 +44,8 @@ struct Args {
   long seed = -1;
   std::string dataDir, contentDir;
   std::vector<std::string> overrides;
+  std::string screenshot;
+  int screenshotScale = 1;
 };
 
 bool parseNumber(const char* s, double& out) {
@@ -90,6 +96,27 @@ int parse(int argc, char** argv, Args& a) {
       const char* v = value("a folder");
       if (!v) return 2;
       a.contentDir = v;
+    } else if (arg == "--screenshot") {
+      const char* v = value("a file path");
+      if (!v) return 2;
+      a.screenshot = v;
+    } else if (arg == "--screenshot-scale") {
+      const char* v = value("a number");
+      if (!v || !parseNumber(v, num) || num < 1 || num > 8 || num != static_cast<int>(num)) {
+        std::fprintf(stderr, "wreckvale: --screenshot-scale needs a whole number from 1 to 8\n");
+        return 2;
+      }
+      a.screenshotScale = static_cast<int>(num);
+    } else if (arg == "--window") {
+      const char* v = value("WIDTHxHEIGHT");
+      int w = 0, h = 0;
+      char tail = 0;
+      if (!v || std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+        std::fprintf(stderr, "wreckvale: --window needs WIDTHxHEIGHT, each 64..8192\n");
+        return 2;
+      }
+      a.run.width = w;
+      a.run.height = h;
     } else if (arg == "--set") {
       const char* v = value("KEY=VALUE");
       if (!v) return 2;
@@ -98,6 +125,13 @@ int parse(int argc, char** argv, Args& a) {
       std::fprintf(stderr, "wreckvale: unknown option %s\n%s", arg.c_str(), kUsage);
       return 2;
     }
+  }
+  if (!a.screenshot.empty()) {
+    if (a.run.headless) {
+      std::fprintf(stderr, "wreckvale: --screenshot needs a window (drop --headless)\n");
+      return 2;
+    }
+    if (a.frames < 0) a.frames = 1;
   }
   return 0;
 }
@@ -167,8 +201,16 @@ int main(int argc, char** argv) {
     elapsed += dt;
     ++frame;
   }
+  int screenshotStatus = 0;
+  if (!args.screenshot.empty()) {
+    auto* renderer = wv::Renderer::Get();
+    if (!renderer || !renderer->SaveScreenshot(args.screenshot, args.screenshotScale, &err)) {
+      std::fprintf(stderr, "wreckvale: screenshot failed: %s\n", renderer ? err.c_str() : "no renderer");
+      screenshotStatus = 1;
+    }
+  }
   engine->NotifyQuit();
-  int code = engine->exitCode();
+  int code = screenshotStatus ? screenshotStatus : engine->exitCode();
   engine.reset();
   return code;
 }

@@ -23,6 +23,12 @@ struct Bounds {
 
 class Mesh {
  public:
+  Mesh() = default;
+  ~Mesh();
+  // Copies take the data, never the GPU copy (each mesh owns its own).
+  Mesh(const Mesh& other);
+  Mesh& operator=(const Mesh& other);
+
   std::string name;
   std::vector<Vector3> vertices;
   std::vector<Vector3> normals;    // empty or one per vertex
@@ -50,8 +56,10 @@ class Mesh {
   uint32_t backendVao = 0, backendVbo = 0, backendIbo = 0;
   uint64_t uploadedVersion = 0;
   uint32_t uploadedIndexCount = 0;
+  uint32_t backendContext = 0;  // which GL context the handles belong to
 
  private:
+  void releaseGpu();
   Bounds bounds_;
   uint64_t version_ = 1;
 };

@@ -73,6 +73,9 @@ struct ViewData {
   std::vector<DrawItem> opaque;        // front to back
   std::vector<DrawItem> transparent;   // back to front
   std::vector<ParticleBatch> particles;  // back to front
+  // Sun shadows: the light's view-projection over the shadowed area.
+  bool shadows = false;
+  Matrix4x4 lightViewProj;
 };
 
 // The frame a backend is asked to draw.
@@ -82,6 +85,7 @@ struct FrameRequest {
   float resolutionScale = 1;  // 3D scene resolution relative to the target
   int msaaSamples = 0;
   bool shadows = false;
+  int shadowResolution = 1024;
 };
 
 class RenderBackend {

@@ -12,6 +12,7 @@
 #include "render/Camera.h"
 #include "render/Drawable.h"
 #include "render/Frustum.h"
+#include "render/GlBackend.h"
 #include "render/Light.h"
 #include "render/MeshRenderer.h"
 #include "render/NullBackend.h"
@@ -187,6 +188,21 @@ void Renderer::buildView(Camera* cam, ViewData& view, const LightDesc& light) {
   std::stable_sort(view.particles.begin(), view.particles.end(),
                    [](const ParticleBatch& a, const ParticleBatch& b) { return a.depth > b.depth; });
   stats_.meshesDrawn += static_cast<int>(view.opaque.size() + view.transparent.size());
+
+  if (view.light.shadows && QualitySettings::current().shadowDistance > 0) {
+    // An orthographic box along the light over the part of the view nearest the camera.
+    float dist = std::min(QualitySettings::current().shadowDistance, cam->farClipPlane);
+    Vector3 centre = view.eye + forward * (dist * 0.5f);
+    float radius = dist * 0.6f;
+    Vector3 dir = view.light.direction;
+    Vector3 lightUp = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
+    Matrix4x4 lightView =
+        Matrix4x4::TRS(centre - dir * (radius * 3), Quaternion::LookRotation(dir, lightUp), Vector3::one()).inverse();
+    view.lightViewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, radius * 6) * lightView;
+    view.shadows = true;
+  } else {
+    view.light.shadows = false;
+  }
 }
 
 void Renderer::drawOverlays() {
@@ -236,6 +252,7 @@ void Renderer::RenderFrame() {
   req.resolutionScale = QualitySettings::resolutionScale();
   req.msaaSamples = QualitySettings::antiAliasing();
   req.shadows = QualitySettings::shadows();
+  req.shadowResolution = QualitySettings::current().shadowResolution;
   std::string err;
   if (!renderFrame(req, nullptr, nullptr, nullptr, &err)) Debug::LogError("Renderer: " + err);
 }
@@ -259,6 +276,7 @@ bool Renderer::CaptureFrame(int superSize, int& width, int& height, std::vector<
   req.resolutionScale = QualitySettings::resolutionScale();
   req.msaaSamples = QualitySettings::antiAliasing();
   req.shadows = QualitySettings::shadows();
+  req.shadowResolution = QualitySettings::current().shadowResolution;
   return renderFrame(req, &rgba, &width, &height, error);
 }
 
@@ -278,7 +296,19 @@ bool Renderer::SaveScreenshot(const std::string& path, int superSize, std::strin
 namespace wv {
 
 void InstallRenderer(Engine& engine, const RenderOptions& options) {
-  auto backend = std::make_unique<NullBackend>(Vector2(static_cast<float>(options.width), static_cast<float>(options.height)));
+  std::unique_ptr<RenderBackend> backend;
+  if (!options.headless) {
+    std::string err;
+    auto gl = GlBackend::Open(options.title, options.width, options.height, options.vsync, options.fullscreen, err);
+    if (gl) {
+      Debug::Log("Renderer: " + gl->rendererName());
+      backend = std::move(gl);
+    } else {
+      Debug::LogError("Renderer: " + err + "; drawing nothing");
+    }
+  }
+  if (!backend)
+    backend = std::make_unique<NullBackend>(Vector2(static_cast<float>(options.width), static_cast<float>(options.height)));
   engine.AddService(std::make_unique<Renderer>(options, std::move(backend)));
 }
 

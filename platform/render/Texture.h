@@ -16,6 +16,9 @@ class Texture {
   // Decodes a PNG (or any format stb_image reads); null with `error` set on failure.
   static std::shared_ptr<Texture> FromFile(const std::string& path, std::string* error = nullptr);
   static std::shared_ptr<Texture> FromMemory(const uint8_t* data, size_t size, std::string* error = nullptr);
+  ~Texture();  // queues the GPU copy for deletion
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
   // A 1x1 white texture (untextured drawing multiplies by it).
   static const std::shared_ptr<Texture>& White();
 
@@ -30,6 +33,7 @@ class Texture {
   // Backend-owned handle (a GL texture name in the GL backend).
   uint32_t backendHandle = 0;
   uint64_t uploadedVersion = 0;
+  uint32_t backendContext = 0;  // which GL context the handle belongs to
 
  private:
   Texture() = default;

@@ -1,0 +1,707 @@
+#include "render/GlBackend.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/Log.h"
+#include "render/GlShaders.h"
+#include "render/GpuGarbage.h"
+#include "render/Material.h"
+#include "render/Mesh.h"
+#include "render/Texture.h"
+
+namespace wv {
+namespace {
+
+GLuint Compile(GLenum type, const char* src, std::string& error) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+// A linked program and its uniform locations by name (looked up once).
+struct Program {
+  GLuint id = 0;
+  bool Build(const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, error) : 0;
+    if (!v || !f) return false;
+    id = glCreateProgram();
+    glAttachShader(id, v);
+    glAttachShader(id, f);
+    glLinkProgram(id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[2048] = {};
+      glGetProgramInfoLog(id, sizeof log, nullptr, log);
+      error = std::string("program: ") + log;
+      return false;
+    }
+    return true;
+  }
+  GLint operator[](const char* name) const { return glGetUniformLocation(id, name); }
+};
+
+// Uniform locations of the lit mesh program.
+struct MeshUniforms {
+  GLint model, viewProj, lightViewProj, normalMat, tiling, color, tex, vertexColor, lit, lightOn, shadowOn, lightDir,
+      lightColor, ambient, shadow, fogOn, fogColor, fogStart, fogEnd, eye;
+};
+
+struct MeshVertex {
+  float pos[3];
+  float normal[3];
+  float uv[2];
+  uint8_t color[4];
+};
+
+// An offscreen colour+depth target.
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0, samples = 0;
+  void Ensure(int w, int h, int s) {
+    if (fbo && w == width && h == height && s == samples) return;
+    Release();
+    width = w;
+    height = h;
+    samples = s;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  }
+  void Release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    fbo = color = depth = 0;
+    width = height = 0;
+  }
+};
+
+void Mul3(const Matrix4x4& m, float out[9]) {
+  // Normal matrix: inverse transpose of the upper 3x3 (column-major).
+  Matrix4x4 it = m.inverse().transpose();
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) out[c * 3 + r] = it.at(r, c);
+}
+
+}  // namespace
+
+struct GlBackend::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  Program mesh, particle, sky, ui, shadow;
+  MeshUniforms mu{};
+  GLuint samplerRepeat = 0, samplerClamp = 0;
+  GLuint emptyVao = 0;
+  GLuint dynVao = 0, dynVbo = 0, dynIbo = 0;    // particles
+  GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;       // 2D batches
+  GLuint quadIbo = 0;
+  size_t quadIboQuads = 0;
+  Target scene, resolve, capture;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 0;
+  FrameRequest request;
+  int targetW = 0, targetH = 0;  // final target
+  bool drewView = false;
+  GLint maxSize = 4096;
+
+  void drainGarbage() {
+    auto& g = GpuGarbage::Get();
+    if (!g.textures.empty()) glDeleteTextures(static_cast<GLsizei>(g.textures.size()), g.textures.data());
+    if (!g.buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(g.buffers.size()), g.buffers.data());
+    if (!g.vertexArrays.empty()) glDeleteVertexArrays(static_cast<GLsizei>(g.vertexArrays.size()), g.vertexArrays.data());
+    g.textures.clear();
+    g.buffers.clear();
+    g.vertexArrays.clear();
+  }
+
+  GLuint textureFor(const Texture* t) {
+    if (!t) t = Texture::White().get();
+    auto* tex = const_cast<Texture*>(t);
+    if (tex->backendContext != GpuGarbage::Get().context) {
+      tex->backendHandle = 0;
+      tex->uploadedVersion = 0;
+    }
+    if (!tex->backendHandle) {
+      glGenTextures(1, &tex->backendHandle);
+      tex->backendContext = GpuGarbage::Get().context;
+    }
+    glBindTexture(GL_TEXTURE_2D, tex->backendHandle);
+    if (tex->uploadedVersion != tex->version()) {
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   tex->pixels().data());
+      if (tex->smooth()) glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tex->smooth() ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex->smooth() ? GL_LINEAR : GL_NEAREST);
+      tex->uploadedVersion = tex->version();
+    }
+    return tex->backendHandle;
+  }
+
+  void bindTexture(int unit, const Texture* t, bool repeat) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    textureFor(t);
+    glBindSampler(unit, t && t->smooth() ? (repeat ? samplerRepeat : samplerClamp) : 0);
+  }
+
+  bool uploadMesh(const Mesh* cm) {
+    auto* m = const_cast<Mesh*>(cm);
+    if (m->backendContext != GpuGarbage::Get().context) {
+      m->backendVao = m->backendVbo = m->backendIbo = 0;
+      m->uploadedVersion = 0;
+    }
+    if (m->uploadedVersion == m->version() && m->backendVao) return m->uploadedIndexCount > 0;
+    if (!m->Validate().empty()) return false;
+    if (!m->backendVao) {
+      m->backendContext = GpuGarbage::Get().context;
+      glGenVertexArrays(1, &m->backendVao);
+      glGenBuffers(1, &m->backendVbo);
+      glGenBuffers(1, &m->backendIbo);
+      glBindVertexArray(m->backendVao);
+      glBindBuffer(GL_ARRAY_BUFFER, m->backendVbo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->backendIbo);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+      glEnableVertexAttribArray(3);
+      glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    }
+    std::vector<MeshVertex> verts(m->vertices.size());
+    for (size_t i = 0; i < verts.size(); ++i) {
+      auto& v = verts[i];
+      v.pos[0] = m->vertices[i].x;
+      v.pos[1] = m->vertices[i].y;
+      v.pos[2] = m->vertices[i].z;
+      Vector3 n = m->normals.empty() ? Vector3::up() : m->normals[i];
+      v.normal[0] = n.x;
+      v.normal[1] = n.y;
+      v.normal[2] = n.z;
+      Vector2 t = m->uv.empty() ? Vector2() : m->uv[i];
+      v.uv[0] = t.x;
+      v.uv[1] = t.y;
+      Color32 c = m->colors.empty() ? Color32(255, 255, 255, 255) : m->colors[i];
+      v.color[0] = c.r;
+      v.color[1] = c.g;
+      v.color[2] = c.b;
+      v.color[3] = c.a;
+    }
+    glBindVertexArray(m->backendVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m->backendVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->triangles.size() * sizeof(uint32_t)),
+                 m->triangles.data(), GL_DYNAMIC_DRAW);
+    m->uploadedVersion = m->version();
+    m->uploadedIndexCount = static_cast<uint32_t>(m->triangles.size());
+    return m->uploadedIndexCount > 0;
+  }
+
+  void ensureQuadIndices(size_t quads) {
+    if (quads <= quadIboQuads) return;
+    quadIboQuads = std::max(quads, quadIboQuads * 2);
+    std::vector<uint32_t> idx(quadIboQuads * 6);
+    for (size_t q = 0; q < quadIboQuads; ++q) {
+      uint32_t b = static_cast<uint32_t>(q * 4);
+      uint32_t* o = &idx[q * 6];
+      o[0] = b; o[1] = b + 2; o[2] = b + 1; o[3] = b; o[4] = b + 3; o[5] = b + 2;
+    }
+    glBindVertexArray(dynVao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  }
+
+  void ensureShadowMap(int size) {
+    if (shadowFbo && size == shadowSize) return;
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    shadowSize = size;
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+  }
+
+  void drawShadowMap(const ViewData& view) {
+    ensureShadowMap(std::clamp(request.shadowResolution, 256, 4096));
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    // Back faces into the map keep lit faces from shadowing themselves.
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(shadow.id);
+    glUniformMatrix4fv(shadow["uLightViewProj"], 1, GL_FALSE, view.lightViewProj.m);
+    GLint model = shadow["uModel"];
+    for (const DrawItem& it : view.opaque) {
+      if (!it.castShadows || !it.mesh || !uploadMesh(it.mesh)) continue;
+      glUniformMatrix4fv(model, 1, GL_FALSE, it.model.m);
+      glBindVertexArray(it.mesh->backendVao);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.mesh->uploadedIndexCount), GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+  }
+
+  void setBlend(BlendMode b) {
+    if (b == BlendMode::Opaque) {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      return;
+    }
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (b == BlendMode::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+
+  void drawItems(const ViewData& view, const std::vector<DrawItem>& items, const Matrix4x4& viewProj) {
+    glUseProgram(mesh.id);
+    glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(mu.lightViewProj, 1, GL_FALSE, view.lightViewProj.m);
+    glUniform1i(mu.tex, 0);
+    glUniform1i(mu.shadow, 1);
+    glUniform1i(mu.lightOn, view.light.enabled);
+    glUniform1i(mu.shadowOn, view.shadows);
+    glUniform3f(mu.lightDir, view.light.direction.x, view.light.direction.y, view.light.direction.z);
+    Color lc = view.light.color * view.light.intensity;
+    glUniform3f(mu.lightColor, lc.r, lc.g, lc.b);
+    glUniform3f(mu.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+    glUniform3f(mu.fogColor, view.fog.color.r, view.fog.color.g, view.fog.color.b);
+    glUniform1f(mu.fogStart, view.fog.start);
+    glUniform1f(mu.fogEnd, view.fog.end);
+    glUniform3f(mu.eye, view.eye.x, view.eye.y, view.eye.z);
+    if (view.shadows) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, shadowTex);
+      glBindSampler(1, 0);
+    }
+    const Material* last = nullptr;
+    for (const DrawItem& it : items) {
+      if (!it.mesh || !it.material || !uploadMesh(it.mesh)) continue;
+      const Material& m = *it.material;
+      if (&m != last) {
+        setBlend(m.blend == BlendMode::Opaque && m.color.a < 1 ? BlendMode::Alpha : m.blend);
+        glUniform4f(mu.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform2f(mu.tiling, m.tiling.x, m.tiling.y);
+        glUniform1i(mu.vertexColor, m.vertexColors);
+        glUniform1i(mu.lit, m.lit);
+        glUniform1i(mu.fogOn, view.fog.enabled && m.fog);
+        bindTexture(0, m.texture.get(), true);
+        last = &m;
+      }
+      float nm[9];
+      Mul3(it.model, nm);
+      glUniformMatrix4fv(mu.model, 1, GL_FALSE, it.model.m);
+      glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, nm);
+      glBindVertexArray(it.mesh->backendVao);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.mesh->uploadedIndexCount), GL_UNSIGNED_INT, nullptr);
+    }
+  }
+
+  void drawParticles(const ViewData& view, const Matrix4x4& viewProj) {
+    size_t quads = 0;
+    for (auto& b : view.particles) quads += b.vertices.size() / 4;
+    if (!quads) return;
+    ensureQuadIndices(quads);
+    std::vector<ParticleVertex> all;
+    all.reserve(quads * 4);
+    for (auto& b : view.particles) all.insert(all.end(), b.vertices.begin(), b.vertices.end());
+    glBindVertexArray(dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(ParticleVertex)), all.data(), GL_STREAM_DRAW);
+    glUseProgram(particle.id);
+    glUniformMatrix4fv(particle["uViewProj"], 1, GL_FALSE, viewProj.m);
+    glUniform1i(particle["uTex"], 0);
+    glUniform3f(particle["uFogColor"], view.fog.color.r, view.fog.color.g, view.fog.color.b);
+    glUniform1f(particle["uFogStart"], view.fog.start);
+    glUniform1f(particle["uFogEnd"], view.fog.end);
+    glUniform3f(particle["uEye"], view.eye.x, view.eye.y, view.eye.z);
+    GLint color = particle["uColor"], fogOn = particle["uFogOn"];
+    glDisable(GL_CULL_FACE);
+    size_t first = 0;
+    for (auto& b : view.particles) {
+      size_t n = b.vertices.size() / 4;
+      if (!n) continue;
+      const Material* m = b.material;
+      setBlend(m && m->blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::Alpha);
+      Color c = m ? m->color : Color::white();
+      glUniform4f(color, c.r, c.g, c.b, c.a);
+      glUniform1i(fogOn, view.fog.enabled && (!m || m->fog));
+      bindTexture(0, m ? m->texture.get() : nullptr, false);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(first * 6 * sizeof(uint32_t)));
+      first += n;
+    }
+    glEnable(GL_CULL_FACE);
+  }
+
+  void drawSky(const ViewData& view, const Matrix4x4& viewProj) {
+    glUseProgram(sky.id);
+    glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, viewProj.inverse().m);
+    glUniform3f(sky["uEye"], view.eye.x, view.eye.y, view.eye.z);
+    glUniform3f(sky["uTop"], view.sky.top.r, view.sky.top.g, view.sky.top.b);
+    glUniform3f(sky["uHorizon"], view.sky.horizon.r, view.sky.horizon.g, view.sky.horizon.b);
+    glUniform3f(sky["uBottom"], view.sky.bottom.r, view.sky.bottom.g, view.sky.bottom.b);
+    glUniform1i(sky["uUseTex"], view.sky.useTexture && view.sky.texture);
+    glUniform1i(sky["uTex"], 0);
+    bindTexture(0, view.sky.useTexture ? view.sky.texture : nullptr, true);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+  }
+
+  // Brings the 3D target to the final one (resolving anti-aliasing, scaling).
+  void compose() {
+    GLuint dest = request.capture ? capture.fbo : 0;
+    if (!drewView) {
+      glBindFramebuffer(GL_FRAMEBUFFER, dest);
+      glDisable(GL_SCISSOR_TEST);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      return;
+    }
+    GLuint src = scene.fbo;
+    if (scene.samples > 0 && (scene.width != targetW || scene.height != targetH)) {
+      // Multisampled targets resolve only at the same size.
+      resolve.Ensure(scene.width, scene.height, 0);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve.fbo);
+      glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, scene.width, scene.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      src = resolve.fbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest);
+    bool same = scene.width == targetW && scene.height == targetH;
+    glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, targetW, targetH, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, dest);
+  }
+
+  bool init(std::string& error) {
+    if (!mesh.Build(glsl::kMeshVertex, glsl::kMeshFragment, error) ||
+        !particle.Build(glsl::kParticleVertex, glsl::kParticleFragment, error) ||
+        !sky.Build(glsl::kSkyVertex, glsl::kSkyFragment, error) || !ui.Build(glsl::kUiVertex, glsl::kUiFragment, error) ||
+        !shadow.Build(glsl::kShadowVertex, glsl::kShadowFragment, error))
+      return false;
+    mu = {mesh["uModel"],     mesh["uViewProj"], mesh["uLightViewProj"], mesh["uNormalMat"], mesh["uTiling"],
+          mesh["uColor"],     mesh["uTex"],      mesh["uVertexColor"],   mesh["uLit"],       mesh["uLightOn"],
+          mesh["uShadowOn"],  mesh["uLightDir"], mesh["uLightColor"],    mesh["uAmbient"],   mesh["uShadow"],
+          mesh["uFogOn"],     mesh["uFogColor"], mesh["uFogStart"],      mesh["uFogEnd"],    mesh["uEye"]};
+    glGenSamplers(1, &samplerRepeat);
+    glSamplerParameteri(samplerRepeat, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(samplerRepeat, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameteri(samplerRepeat, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(samplerRepeat, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenSamplers(1, &samplerClamp);
+    glSamplerParameteri(samplerClamp, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(samplerClamp, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(samplerClamp, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(samplerClamp, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenVertexArrays(1, &emptyVao);
+
+    glGenVertexArrays(1, &dynVao);
+    glGenBuffers(1, &dynVbo);
+    glGenBuffers(1, &quadIbo);
+    glBindVertexArray(dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+
+    glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiVbo);
+    glGenBuffers(1, &uiIbo);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glBindVertexArray(0);
+
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    glFrontFace(GL_CW);  // front faces wind clockwise in our left-handed frame
+    glCullFace(GL_BACK);
+    return true;
+  }
+
+  void shutdown() {
+    scene.Release();
+    resolve.Release();
+    capture.Release();
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+std::unique_ptr<GlBackend> GlBackend::Open(const std::string& title, int width, int height, bool vsync,
+                                           bool fullscreen, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, width),
+                                  std::max(1, height), flags);
+  if (!impl->window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    impl->shutdown();
+    return nullptr;
+  }
+  impl->context = SDL_GL_CreateContext(impl->window);
+  if (!impl->context) {
+    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    impl->shutdown();
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+  // Garbage from an earlier context cannot be deleted in this one.
+  auto& garbage = GpuGarbage::Get();
+  garbage.textures.clear();
+  garbage.buffers.clear();
+  garbage.vertexArrays.clear();
+  ++garbage.context;
+  if (!impl->init(error)) {
+    impl->shutdown();
+    return nullptr;
+  }
+  SDL_StartTextInput();
+  return std::unique_ptr<GlBackend>(new GlBackend(std::move(impl)));
+}
+
+GlBackend::GlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GlBackend::~GlBackend() {
+  impl_->drainGarbage();
+  impl_->shutdown();
+}
+
+std::string GlBackend::rendererName() const {
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return r ? r : "";
+}
+
+Vector2 GlBackend::drawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return {static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
+}
+
+bool GlBackend::fullscreen() const {
+  return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void GlBackend::SetFullscreen(bool on) {
+  SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void GlBackend::BeginFrame(const FrameRequest& request) {
+  Impl& g = *impl_;
+  g.drainGarbage();
+  g.request = request;
+  Vector2 size = drawableSize();
+  int superSize = std::max(1, request.superSize);
+  g.targetW = std::min(static_cast<int>(size.x) * superSize, static_cast<int>(g.maxSize));
+  g.targetH = std::min(static_cast<int>(size.y) * superSize, static_cast<int>(g.maxSize));
+  if (request.capture) g.capture.Ensure(g.targetW, g.targetH, 0);
+  float scale = std::clamp(request.resolutionScale, 0.25f, 1.0f);
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  int samples = std::clamp(request.msaaSamples, 0, static_cast<int>(maxSamples));
+  g.scene.Ensure(std::max(1, static_cast<int>(g.targetW * scale)), std::max(1, static_cast<int>(g.targetH * scale)), samples);
+  g.drewView = false;
+}
+
+void GlBackend::DrawView(const ViewData& view) {
+  Impl& g = *impl_;
+  Matrix4x4 viewProj = view.projection * view.view;
+  if (view.shadows) g.drawShadowMap(view);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, g.scene.fbo);
+  int vx = static_cast<int>(view.vx * g.scene.width), vy = static_cast<int>(view.vy * g.scene.height);
+  int vw = std::max(1, static_cast<int>(view.vw * g.scene.width)), vh = std::max(1, static_cast<int>(view.vh * g.scene.height));
+  glViewport(vx, vy, vw, vh);
+  glScissor(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  if (!g.drewView && (view.clear == ClearMode::Nothing || view.clear == ClearMode::DepthOnly)) {
+    // Nothing under the first camera: start from black, not last frame's leftovers.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  switch (view.clear) {
+    case ClearMode::Sky:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      g.drawSky(view, viewProj);
+      break;
+    case ClearMode::SolidColor:
+      glClearColor(view.background.r, view.background.g, view.background.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case ClearMode::DepthOnly:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case ClearMode::Nothing:
+      break;
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  g.drawItems(view, view.opaque, viewProj);
+  g.drawParticles(view, viewProj);
+  g.drawItems(view, view.transparent, viewProj);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  g.drewView = true;
+}
+
+void GlBackend::DrawOverlay(const std::vector<Draw2DCommand>& commands, Vector2 screen) {
+  Impl& g = *impl_;
+  g.compose();
+  if (commands.empty()) return;
+  size_t verts = 0, idx = 0;
+  for (auto& c : commands) {
+    verts += c.vertices.size();
+    idx += c.indices.size();
+  }
+  std::vector<Vertex2D> allV;
+  std::vector<uint32_t> allI;
+  allV.reserve(verts);
+  allI.reserve(idx);
+  for (auto& c : commands) {
+    uint32_t base = static_cast<uint32_t>(allV.size());
+    allV.insert(allV.end(), c.vertices.begin(), c.vertices.end());
+    for (uint32_t i : c.indices) allI.push_back(base + i);
+  }
+  glBindVertexArray(g.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(allV.size() * sizeof(Vertex2D)), allV.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(allI.size() * sizeof(uint32_t)), allI.data(), GL_STREAM_DRAW);
+  glViewport(0, 0, g.targetW, g.targetH);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(g.ui.id);
+  glUniform2f(g.ui["uScreen"], screen.x, screen.y);
+  glUniform1i(g.ui["uTex"], 0);
+  float sx = g.targetW / std::max(1.0f, screen.x), sy = g.targetH / std::max(1.0f, screen.y);
+  size_t first = 0;
+  for (auto& c : commands) {
+    if (c.clip.width > 0) {
+      glEnable(GL_SCISSOR_TEST);
+      // Clip rectangles are top-left based; GL scissors bottom-left.
+      glScissor(static_cast<GLint>(c.clip.x * sx), static_cast<GLint>(g.targetH - c.clip.yMax() * sy),
+                static_cast<GLsizei>(c.clip.width * sx), static_cast<GLsizei>(c.clip.height * sy));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    g.bindTexture(0, c.texture, false);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indices.size()), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(first * sizeof(uint32_t)));
+    first += c.indices.size();
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+bool GlBackend::EndFrame(std::vector<uint8_t>* pixels, int* width, int* height, std::string* error) {
+  Impl& g = *impl_;
+  if (!g.request.capture) {
+    SDL_GL_SwapWindow(g.window);
+    return true;
+  }
+  if (!pixels || !width || !height) {
+    if (error) *error = "no buffer for the captured frame";
+    return false;
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.capture.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  size_t row = static_cast<size_t>(g.targetW) * 4;
+  std::vector<uint8_t> bottomUp(row * g.targetH);
+  glReadPixels(0, 0, g.targetW, g.targetH, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (glGetError() != GL_NO_ERROR) {
+    if (error) *error = "reading the frame back failed";
+    return false;
+  }
+  pixels->resize(bottomUp.size());
+  for (int y = 0; y < g.targetH; ++y)
+    std::memcpy(pixels->data() + row * y, bottomUp.data() + row * (g.targetH - 1 - y), row);
+  // Frames drawn with alpha blending leave alpha below 1 in places: a screenshot is opaque.
+  for (size_t i = 3; i < pixels->size(); i += 4) (*pixels)[i] = 255;
+  *width = g.targetW;
+  *height = g.targetH;
+  return true;
+}
+
+}  // namespace wv
