@@ -177,3 +177,40 @@ TEST_F(SceneRenderTest, RebuildsRunOncePerFrameAndNotForDestroyedOwners) {
 
 }  // namespace
 }  // namespace wv
+
+namespace wv {
+namespace {
+
+TEST_F(SceneRenderTest, QualityLevelsChangeWhatTheBackendIsAskedFor) {
+  ASSERT_TRUE(world.Load(R"({"objects": [
+    {"name": "Cam", "components": [{"$type": "Camera"}]},
+    {"name": "Sun", "rotation": [50, 0, 0], "components": [{"$type": "Light"}]}]})"));
+  EXPECT_EQ(QualitySettings::names().size(), 6u);
+  struct Case {
+    int set, level;
+    float scale;
+    int samples;
+    bool shadows;
+  };
+  for (const Case& c : {Case{0, 0, 0.5f, 0, false}, Case{5, 5, 1.0f, 4, true}, Case{9, 5, 1.0f, 4, true},
+                        Case{-3, 0, 0.5f, 0, false}, Case{3, 3, 1.0f, 2, true}}) {
+    QualitySettings::SetQualityLevel(c.set);
+    world.Step();
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level) << c.set;
+    const FrameRequest& req = backend().lastRequest();
+    EXPECT_EQ(req.resolutionScale, c.scale) << c.set;
+    EXPECT_EQ(req.msaaSamples, c.samples) << c.set;
+    EXPECT_EQ(req.shadows, c.shadows) << c.set;
+    ASSERT_EQ(backend().lastViews().size(), 1u);
+    EXPECT_EQ(backend().lastViews()[0].shadows, c.shadows) << c.set;
+    EXPECT_TRUE(backend().lastViews()[0].light.enabled);
+  }
+  // Without the expensive changes, anti-aliasing stays as it was.
+  QualitySettings::SetQualityLevel(0, false);
+  world.Step();
+  EXPECT_EQ(backend().lastRequest().msaaSamples, 2);
+  EXPECT_EQ(backend().lastRequest().resolutionScale, 0.5f);
+}
+
+}  // namespace
+}  // namespace wv
