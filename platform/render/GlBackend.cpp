@@ -61,7 +61,7 @@ struct Program {
 
 // Uniform locations of the lit mesh program.
 struct MeshUniforms {
-  GLint model, viewProj, lightViewProj, normalMat, tiling, color, tex, vertexColor, lit, lightOn, shadowOn, lightDir,
+  GLint model, viewProj, lightViewProj, normalMat, tiling, color, tex, useTex, vertexColor, lit, lightOn, shadowOn, lightDir,
       lightColor, ambient, shadow, fogOn, fogColor, fogStart, fogEnd, eye;
 };
 
@@ -328,7 +328,8 @@ struct GlBackend::Impl {
         glUniform1i(mu.vertexColor, m.vertexColors);
         glUniform1i(mu.lit, m.lit);
         glUniform1i(mu.fogOn, view.fog.enabled && m.fog);
-        bindTexture(0, m.texture.get(), true);
+        glUniform1i(mu.useTex, m.texture != nullptr);
+        if (m.texture) bindTexture(0, m.texture.get(), true);
         last = &m;
       }
       float nm[9];
@@ -387,14 +388,15 @@ struct GlBackend::Impl {
     glUniform1i(sky["uUseTex"], view.sky.useTexture && view.sky.texture);
     glUniform1i(sky["uTex"], 0);
     bindTexture(0, view.sky.useTexture ? view.sky.texture : nullptr, true);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane with a depth test: only pixels no mesh covered get sky.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
   }
 
@@ -432,7 +434,7 @@ struct GlBackend::Impl {
         !shadow.Build(glsl::kShadowVertex, glsl::kShadowFragment, error))
       return false;
     mu = {mesh["uModel"],     mesh["uViewProj"], mesh["uLightViewProj"], mesh["uNormalMat"], mesh["uTiling"],
-          mesh["uColor"],     mesh["uTex"],      mesh["uVertexColor"],   mesh["uLit"],       mesh["uLightOn"],
+          mesh["uColor"],     mesh["uTex"],      mesh["uUseTex"],        mesh["uVertexColor"],   mesh["uLit"],       mesh["uLightOn"],
           mesh["uShadowOn"],  mesh["uLightDir"], mesh["uLightColor"],    mesh["uAmbient"],   mesh["uShadow"],
           mesh["uFogOn"],     mesh["uFogColor"], mesh["uFogStart"],      mesh["uFogEnd"],    mesh["uEye"]};
     glGenSamplers(1, &samplerRepeat);
@@ -595,9 +597,8 @@ void GlBackend::DrawView(const ViewData& view) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   switch (view.clear) {
-    case ClearMode::Sky:
+    case ClearMode::Sky:  // drawn after the opaque meshes, only where they left the far plane
       glClear(GL_DEPTH_BUFFER_BIT);
-      g.drawSky(view, viewProj);
       break;
     case ClearMode::SolidColor:
       glClearColor(view.background.r, view.background.g, view.background.b, 1);
@@ -613,6 +614,7 @@ void GlBackend::DrawView(const ViewData& view) {
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   g.drawItems(view, view.opaque, viewProj);
+  if (view.clear == ClearMode::Sky) g.drawSky(view, viewProj);
   g.drawParticles(view, viewProj);
   g.drawItems(view, view.transparent, viewProj);
   glDepthMask(GL_TRUE);
@@ -651,6 +653,7 @@ void GlBackend::DrawOverlay(const std::vector<Draw2DCommand>& commands, Vector2 
   glUseProgram(g.ui.id);
   glUniform2f(g.ui["uScreen"], screen.x, screen.y);
   glUniform1i(g.ui["uTex"], 0);
+  GLint useTex = g.ui["uUseTex"];
   float sx = g.targetW / std::max(1.0f, screen.x), sy = g.targetH / std::max(1.0f, screen.y);
   size_t first = 0;
   for (auto& c : commands) {
@@ -662,7 +665,9 @@ void GlBackend::DrawOverlay(const std::vector<Draw2DCommand>& commands, Vector2 
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    g.bindTexture(0, c.texture, false);
+    bool plain = c.texture == Texture::White().get();
+    glUniform1i(useTex, !plain);
+    if (!plain) g.bindTexture(0, c.texture, false);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indices.size()), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(first * sizeof(uint32_t)));
     first += c.indices.size();

@@ -36,21 +36,22 @@ const char* const kMeshFragment = "#version 330 core\n" WV_FOG R"(
 in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor; in vec4 vLightPos;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform bool uVertexColor, uLit, uLightOn, uShadowOn;
+uniform bool uUseTex, uVertexColor, uLit, uLightOn, uShadowOn;
 uniform vec3 uLightDir, uLightColor, uAmbient;
 uniform sampler2DShadow uShadow;
 out vec4 frag;
 float shadowFactor() {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
-  float s = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y) s += texture(uShadow, vec3(p.xy + vec2(x, y) * texel, p.z - 0.0015));
-  return s / 9.0;
+  // Four filtered taps (each a 2x2 comparison) soften the edge cheaply.
+  vec2 t = 0.5 / vec2(textureSize(uShadow, 0));
+  float z = p.z - 0.0015;
+  return 0.25 * (texture(uShadow, vec3(p.xy + vec2(-t.x, -t.y), z)) + texture(uShadow, vec3(p.xy + vec2(t.x, -t.y), z)) +
+                 texture(uShadow, vec3(p.xy + vec2(-t.x, t.y), z)) + texture(uShadow, vec3(p.xy + vec2(t.x, t.y), z)));
 }
 void main() {
-  vec4 c = uColor * texture(uTex, vUv);
+  // Untextured surfaces skip the sampler: software GL pays dearly for it.
+  vec4 c = uUseTex ? uColor * texture(uTex, vUv) : uColor;
   if (uVertexColor) c *= vColor;
   if (uLit) {
     vec3 n = normalize(vNormal);
@@ -135,8 +136,9 @@ void main() {
 const char* const kUiFragment = R"(#version 330 core
 in vec2 vUv; in vec4 vColor;
 uniform sampler2D uTex;
+uniform bool uUseTex;
 out vec4 frag;
-void main() { frag = texture(uTex, vUv) * vColor; }
+void main() { frag = uUseTex ? texture(uTex, vUv) * vColor : vColor; }
 )";
 
 const char* const kShadowVertex = R"(#version 330 core

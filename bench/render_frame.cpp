@@ -1,0 +1,117 @@
+// Whole frames in a real window: 200 lit meshes, 500 particles and 300 UI
+// widgets at 1280x720. Run under a display, e.g.
+//   scripts/with-xvfb build/bench/render_frame
+// The "fps" counter is frames per second of engine time (update + draw + swap).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "core/Assets.h"
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "core/SceneObject.h"
+#include "core/Transform.h"
+#include "input/Input.h"
+#include "render/Camera.h"
+#include "render/Draw2D.h"
+#include "render/Light.h"
+#include "render/MeshFilter.h"
+#include "render/MeshRenderer.h"
+#include "render/ParticleSystem.h"
+#include "render/QualitySettings.h"
+#include "render/Renderer.h"
+#include "render/Sprite.h"
+
+namespace {
+
+using namespace wv;
+
+std::unique_ptr<Engine> MakeWorld(bool& ok) {
+  Debug::SetEcho(false);
+  EngineOptions eo;
+  eo.contentDir = std::string(WV_SOURCE_DIR) + "/content";
+  eo.headless = false;
+  auto engine = std::make_unique<Engine>(eo);
+  RegisterRenderTypes();
+  InstallInput(*engine);
+  RenderOptions ro;
+  ro.headless = false;
+  ro.width = 1280;
+  ro.height = 720;
+  ro.vsync = false;  // measure drawing, not the display's refresh
+  InstallRenderer(*engine, ro);
+  ok = Renderer::Get() && !Renderer::Get()->headless();
+  const char* scene = R"({"settings": {"fog": {"color": [0.7, 0.8, 0.9], "start": 60, "end": 250}}, "objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 12, -40], "rotation": [15, 0, 0],
+     "components": [{"$type": "Camera", "farClipPlane": 400}]},
+    {"name": "Sun", "rotation": [50, 30, 0], "components": [{"$type": "Light"}]},
+    {"name": "Arena", "components": [{"$type": "MeshFilter", "mesh": "builtin/bowl"}, {"$type": "MeshRenderer"}]}
+  ]})";
+  std::string err;
+  if (!engine->LoadSceneFromJson(scene, "Bench", &err)) {
+    std::fprintf(stderr, "render_frame: %s\n", err.c_str());
+    ok = false;
+    return engine;
+  }
+  const char* meshes[] = {"builtin/box", "builtin/sphere", "builtin/cylinder", "builtin/capsule"};
+  std::shared_ptr<Material> mats[4];
+  for (int i = 0; i < 4; ++i) {
+    mats[i] = std::make_shared<Material>();
+    mats[i]->color = Color::HSVToRGB(i / 4.0f, 0.7f, 0.9f);
+  }
+  // 199 props on a grid in front of the camera (+ the arena = 200 meshes).
+  for (int i = 0; i < 199; ++i) {
+    SceneObject* o = SceneObject::Create("Prop");
+    o->transform()->SetPosition({(i % 20 - 9.5f) * 3.0f, 1, (i / 20) * 4.0f});
+    o->AddComponent<MeshFilter>()->mesh = AssetRef<Mesh>::Named(meshes[i % 4]);
+    o->AddComponent<MeshRenderer>()->sharedMaterial = AssetRef<Material>("prop", mats[i % 4]);
+  }
+  // Two smoke columns with 250 particles each, kept alive.
+  for (int i = 0; i < 2; ++i) {
+    SceneObject* o = SceneObject::Create("Smoke");
+    o->transform()->SetPosition({i ? 10.0f : -10.0f, 2, 10});
+    o->transform()->SetEulerAngles({-90, 0, 0});
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 0;
+    ps->startLifetime = 1e6f;
+    ps->startSpeed = 0.2f;
+    ps->startSize = 1.5f;
+    ps->startColor = Color(0.5f, 0.5f, 0.5f, 0.6f);
+    ps->Emit(250);
+  }
+  return engine;
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+  bool ok = false;
+  auto engine = MakeWorld(ok);
+  if (!ok) {
+    state.SkipWithError("no window (run under scripts/with-xvfb)");
+    return;
+  }
+  QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+  auto icon = Assets::Load<Sprite>("cars/car_1");
+  auto* tex = icon ? icon->texture.get() : nullptr;
+  // 300 widgets: panels, icons and bars, as a busy HUD and menu would draw.
+  Renderer::Get()->AddOverlay(
+      [tex] {
+        for (int i = 0; i < 300; ++i) {
+          float x = 10.0f + (i % 20) * 63, y = 10.0f + (i / 20) * 46;
+          if (i % 3 == 0) Draw2D::Quad({x, y, 56, 40}, tex, {0, 0, 1, 1}, Color::white());
+          else Draw2D::Quad({x, y, 56, 40}, nullptr, {0, 0, 1, 1}, Color(0.1f, 0.1f, 0.2f, 0.5f));
+        }
+      },
+      0);
+  engine->RunFrames(5);  // uploads
+  for (auto _ : state) engine->Frame(1.0 / 60.0);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["meshes"] = Renderer::Get()->stats().meshesDrawn;
+  state.counters["particles"] = Renderer::Get()->stats().particlesDrawn;
+  state.counters["ui_batches"] = Renderer::Get()->stats().overlayCommands;
+}
+BENCHMARK(BM_RenderFrame)->Arg(5)->Arg(4)->Arg(3)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
