@@ -4,7 +4,7 @@
 
 namespace wv {
 
-bool IsSafeAssetName(const std::string& name) {
+bool IsPlainAssetName(const std::string& name) {
   if (name.empty() || name.size() > 200 || name.front() == '/' || name.back() == '/') return false;
   size_t start = 0;
   while (start <= name.size()) {

@@ -5,6 +5,6 @@
 
 namespace wv {
 
-bool IsSafeAssetName(const std::string& name);
+bool IsPlainAssetName(const std::string& name);
 
 }  // namespace wv

@@ -88,7 +88,7 @@ std::shared_ptr<Material> LoadMaterial(const std::string& name, std::string& err
     return m;
   }
   Engine* e = Engine::Current();
-  if (!e || !IsSafeAssetName(name)) {
+  if (!e || !IsPlainAssetName(name)) {
     error = "bad material name \"" + name + "\"";
     return nullptr;
   }

@@ -114,7 +114,7 @@ std::shared_ptr<Mesh> LoadMesh(const std::string& name, std::string& error) {
     return m;
   }
   Engine* e = Engine::Current();
-  if (!e || !IsSafeAssetName(name)) {
+  if (!e || !IsPlainAssetName(name)) {
     error = "bad mesh name \"" + name + "\"";
     return nullptr;
   }

@@ -18,7 +18,7 @@ std::string ContentDir() {
 }
 
 std::shared_ptr<Texture> LoadTexture(const std::string& name, std::string& error) {
-  if (!IsSafeAssetName(name)) {
+  if (!IsPlainAssetName(name)) {
     error = "bad picture name \"" + name + "\"";
     return nullptr;
   }
