@@ -16,10 +16,10 @@
 #include "render/Camera.h"
 #include "render/Draw2D.h"
 #include "render/Light.h"
-#include "render/MeshFilter.h"
+#include "render/MeshHolder.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleSystem.h"
-#include "render/QualitySettings.h"
+#include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
 
@@ -44,9 +44,9 @@ std::unique_ptr<Engine> MakeWorld(bool& ok) {
   ok = Renderer::Get() && !Renderer::Get()->headless();
   const char* scene = R"({"settings": {"fog": {"color": [0.7, 0.8, 0.9], "start": 60, "end": 250}}, "objects": [
     {"name": "Cam", "tag": "MainCamera", "position": [0, 12, -40], "rotation": [15, 0, 0],
-     "components": [{"$type": "Camera", "farClipPlane": 400}]},
+     "components": [{"$type": "Camera", "farPlane": 400}]},
     {"name": "Sun", "rotation": [50, 30, 0], "components": [{"$type": "Light"}]},
-    {"name": "Arena", "components": [{"$type": "MeshFilter", "mesh": "builtin/bowl"}, {"$type": "MeshRenderer"}]}
+    {"name": "Arena", "components": [{"$type": "MeshHolder", "mesh": "builtin/bowl"}, {"$type": "MeshRenderer"}]}
   ]})";
   std::string err;
   if (!engine->LoadSceneFromJson(scene, "Bench", &err)) {
@@ -64,8 +64,8 @@ std::unique_ptr<Engine> MakeWorld(bool& ok) {
   for (int i = 0; i < 199; ++i) {
     SceneObject* o = SceneObject::Create("Prop");
     o->transform()->SetPosition({(i % 20 - 9.5f) * 3.0f, 1, (i / 20) * 4.0f});
-    o->AddComponent<MeshFilter>()->mesh = AssetRef<Mesh>::Named(meshes[i % 4]);
-    o->AddComponent<MeshRenderer>()->sharedMaterial = AssetRef<Material>("prop", mats[i % 4]);
+    o->AddComponent<MeshHolder>()->mesh = AssetRef<Mesh>::Named(meshes[i % 4]);
+    o->AddComponent<MeshRenderer>()->materialAsset = AssetRef<Material>("prop", mats[i % 4]);
   }
   // Two smoke columns with 250 particles each, kept alive.
   for (int i = 0; i < 2; ++i) {
@@ -73,11 +73,11 @@ std::unique_ptr<Engine> MakeWorld(bool& ok) {
     o->transform()->SetPosition({i ? 10.0f : -10.0f, 2, 10});
     o->transform()->SetEulerAngles({-90, 0, 0});
     auto* ps = o->AddComponent<ParticleSystem>();
-    ps->rateOverTime = 0;
-    ps->startLifetime = 1e6f;
-    ps->startSpeed = 0.2f;
-    ps->startSize = 1.5f;
-    ps->startColor = Color(0.5f, 0.5f, 0.5f, 0.6f);
+    ps->emissionRate = 0;
+    ps->lifetime = 1e6f;
+    ps->speed = 0.2f;
+    ps->size = 1.5f;
+    ps->color = Color(0.5f, 0.5f, 0.5f, 0.6f);
     ps->Emit(250);
   }
   return engine;
@@ -90,7 +90,7 @@ void BM_RenderFrame(benchmark::State& state) {
     state.SkipWithError("no window (run under scripts/with-xvfb)");
     return;
   }
-  QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+  GraphicsQuality::SetQualityLevel(static_cast<int>(state.range(0)));
   auto icon = Assets::Load<Sprite>("cars/car_1");
   auto* tex = icon ? icon->texture.get() : nullptr;
   // 300 widgets: panels, icons and bars, as a busy HUD and menu would draw.

@@ -36,7 +36,7 @@ Camera* Camera::main() {
   return nullptr;
 }
 
-std::vector<Camera*> Camera::allCameras() {
+std::vector<Camera*> Camera::enabledCameras() {
   std::vector<Camera*> out = List();
   std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return out;
@@ -59,28 +59,28 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
-  float n = std::max(0.001f, nearClipPlane);
-  float f = std::max(n + 0.001f, farClipPlane);
+  float n = std::max(0.001f, nearPlane);
+  float f = std::max(n + 0.001f, farPlane);
   return Matrix4x4::Perspective(std::clamp(fieldOfView, 1.0f, 179.0f), aspect(), n, f);
 }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+Vector3 Camera::WorldToViewport(Vector3 world) const {
   Vector3 local = worldToCameraMatrix().MultiplyPoint3x4(world);
   Vector4 clip = projectionMatrix() * Vector4(local.x, local.y, local.z, 1);
   float w = std::abs(clip.w) > 1e-6f ? clip.w : 1e-6f;
   return {(clip.x / w) * 0.5f + 0.5f, (clip.y / w) * 0.5f + 0.5f, local.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+Vector3 Camera::WorldToScreen(Vector3 world) const {
   Renderer* r = Renderer::Get();
   Vector2 win = r ? r->windowSize() : Vector2(1280, 720);
-  Vector3 vp = WorldToViewportPoint(world);
+  Vector3 vp = WorldToViewport(world);
   float x = (rect.x + vp.x * rect.z) * win.x;
   float yUp = (rect.y + vp.y * rect.w) * win.y;
   return {x, win.y - yUp, vp.z};
 }
 
-Vector3 Camera::ScreenPointToDirection(Vector2 screen) const {
+Vector3 Camera::ScreenDirection(Vector2 screen) const {
   Renderer* r = Renderer::Get();
   Vector2 win = r ? r->windowSize() : Vector2(1280, 720);
   float vx = (screen.x / win.x - rect.x) / (rect.z > 0 ? rect.z : 1);
@@ -90,8 +90,8 @@ Vector3 Camera::ScreenPointToDirection(Vector2 screen) const {
   return transform()->TransformDirection(local.normalized());
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-  Vector3 dir = ScreenPointToDirection({screen.x, screen.y});
+Vector3 Camera::ScreenToWorld(Vector3 screen) const {
+  Vector3 dir = ScreenDirection({screen.x, screen.y});
   // z is the distance along the camera's forward axis, not along the ray.
   float along = Vector3::Dot(dir, transform()->forward());
   return transform()->position() + dir * (along > 1e-6f ? screen.z / along : 0);

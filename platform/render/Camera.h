@@ -16,35 +16,35 @@ namespace wv {
 
 class Drawable;
 
-enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+enum class CameraClear { Sky, Color, Depth, Nothing };
 
 class Camera : public Component {
  public:
   ~Camera() override;
 
   float fieldOfView = 60;  // vertical, degrees
-  float nearClipPlane = 0.3f;
-  float farClipPlane = 1000;
+  float nearPlane = 0.3f;
+  float farPlane = 1000;
   float depth = 0;
-  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  CameraClear clear = CameraClear::Sky;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
-  int cullingMask = -1;  // layers drawn
+  int layerMask = -1;  // layers drawn
   // Per layer: beyond this distance objects of the layer are not drawn (0: far plane).
-  std::array<float, 32> layerCullDistances{};
+  std::array<float, 32> layerDrawDistances{};
   Vector4 rect{0, 0, 1, 1};  // normalised viewport x, y (from bottom-left), width, height
 
   static Camera* main();
   // Enabled cameras in depth order.
-  static std::vector<Camera*> allCameras();
+  static std::vector<Camera*> enabledCameras();
 
   float aspect() const;
   Matrix4x4 worldToCameraMatrix() const;
   Matrix4x4 projectionMatrix() const;
-  Vector3 WorldToScreenPoint(Vector3 world) const;
-  Vector3 WorldToViewportPoint(Vector3 world) const;  // 0..1, origin bottom-left
-  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  Vector3 WorldToScreen(Vector3 world) const;
+  Vector3 WorldToViewport(Vector3 world) const;  // 0..1, origin bottom-left
+  Vector3 ScreenToWorld(Vector3 screen) const;
   // The world direction through a screen point.
-  Vector3 ScreenPointToDirection(Vector2 screen) const;
+  Vector3 ScreenDirection(Vector2 screen) const;
 
   // What this camera saw in the last drawn frame.
   const std::vector<Ref<Drawable>>& visibleDrawables() const { return visible_; }

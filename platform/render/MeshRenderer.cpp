@@ -2,7 +2,7 @@
 
 #include "core/SceneObject.h"
 #include "core/Transform.h"
-#include "render/MeshFilter.h"
+#include "render/MeshHolder.h"
 
 namespace wv {
 namespace {
@@ -16,17 +16,17 @@ const Material& DefaultMaterial() {
 }
 }  // namespace
 
-void MeshRenderer::Awake() { filter_ = gameObject()->GetComponent<MeshFilter>(); }
+void MeshRenderer::Awake() { filter_ = gameObject()->GetComponent<MeshHolder>(); }
 
 Mesh* MeshRenderer::mesh() const {
-  if (!filter_) filter_ = gameObject()->GetComponent<MeshFilter>();
-  MeshFilter* f = filter_.get();
+  if (!filter_) filter_ = gameObject()->GetComponent<MeshHolder>();
+  MeshHolder* f = filter_.get();
   return f ? f->sharedMesh() : nullptr;
 }
 
-Material* MeshRenderer::material() {
+Material* MeshRenderer::ownMaterial() {
   if (!instance_) {
-    instance_ = sharedMaterial ? sharedMaterial->Clone() : DefaultMaterial().Clone();
+    instance_ = materialAsset ? materialAsset->Clone() : DefaultMaterial().Clone();
     instance_->name += " (Instance)";
   }
   return instance_.get();
@@ -34,7 +34,7 @@ Material* MeshRenderer::material() {
 
 const Material* MeshRenderer::drawMaterial() const {
   if (instance_) return instance_.get();
-  if (sharedMaterial) return sharedMaterial.get();
+  if (materialAsset) return materialAsset.get();
   return &DefaultMaterial();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Draws the mesh of the MeshFilter on the same object with a material. The
-// material asset is shared; `material()` gives this renderer its own copy to
+// Draws the mesh of the MeshHolder on the same object with a material. The
+// material asset is shared; `ownMaterial()` gives this renderer its own copy to
 // change (brake lights, flashing props) without touching the others.
 #include <memory>
 
@@ -10,14 +10,14 @@
 
 namespace wv {
 
-class MeshFilter;
+class MeshHolder;
 
 class MeshRenderer : public Drawable {
  public:
-  AssetRef<Material> sharedMaterial;
+  AssetRef<Material> materialAsset;
 
   // This renderer's own material (copied from the shared one on first use).
-  Material* material();
+  Material* ownMaterial();
   // The material used for drawing: the own copy, else the shared one, else the default.
   const Material* drawMaterial() const;
   Mesh* mesh() const;
@@ -27,7 +27,7 @@ class MeshRenderer : public Drawable {
 
  private:
   std::shared_ptr<Material> instance_;
-  mutable Ref<MeshFilter> filter_;
+  mutable Ref<MeshHolder> filter_;
 };
 
 }  // namespace wv

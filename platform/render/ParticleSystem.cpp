@@ -6,7 +6,7 @@
 #include "core/SceneObject.h"
 #include "core/Time.h"
 #include "core/Transform.h"
-#include "render/QualitySettings.h"
+#include "render/GraphicsQuality.h"
 
 namespace wv {
 namespace {
@@ -27,13 +27,13 @@ void ParticleSystem::Awake() {
     seeded_ = true;
   }
   if (!material) material = AssetRef<Material>::Named("builtin/particle");
-  if (playOnAwake) Play();
+  if (autoPlay) Play();
 }
 
 void ParticleSystem::OnEnable() {
   Drawable::OnEnable();
   // A re-enabled effect (a pooled explosion) starts again, like a fresh one.
-  if (playOnAwake && !playing_) Play();
+  if (autoPlay && !playing_) Play();
 }
 
 void ParticleSystem::OnDisable() {
@@ -60,7 +60,7 @@ void ParticleSystem::Clear() { setCount(0); }
 void ParticleSystem::Emit(int count) { spawn(count); }
 
 void ParticleSystem::spawn(int count) {
-  int budget = QualitySettings::particleBudget() - g_totalParticles;
+  int budget = GraphicsQuality::particleBudget() - g_totalParticles;
   int room = std::max(0, maxParticles - particleCount());
   count = std::min({count, room, std::max(0, budget)});
   if (count <= 0) return;
@@ -93,10 +93,10 @@ void ParticleSystem::spawn(int count) {
       }
     }
     p.position = origin + offset;
-    p.velocity = dir * startSpeed;
+    p.velocity = dir * speed;
     p.age = 0;
-    p.lifetime = std::max(0.001f, startLifetime);
-    p.size = startSize;
+    p.lifetime = std::max(0.001f, lifetime);
+    p.size = size;
   }
 }
 
@@ -106,7 +106,7 @@ void ParticleSystem::Simulate(float dt) {
   if (dt < 0 || !std::isfinite(dt)) return;
   // Age and move; the dead are swapped out (order does not matter for drawing,
   // which sorts by system).
-  Vector3 gravity{0, -kGravity * gravityModifier * dt, 0};
+  Vector3 gravity{0, -kGravity * gravityScale * dt, 0};
   for (size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
     p.age += dt;
@@ -126,7 +126,7 @@ void ParticleSystem::Simulate(float dt) {
       // Continuous emission carries the fraction to the next frame.
       float end = loop ? time_ : std::min(time_, duration);
       float span = std::max(0.0f, end - before);
-      emitCarry_ += rateOverTime * span;
+      emitCarry_ += emissionRate * span;
       int n = static_cast<int>(emitCarry_);
       emitCarry_ -= static_cast<float>(n);
       spawn(n);
@@ -161,12 +161,12 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 Color ParticleSystem::ColorAt(float f) const {
-  Color c = startColor;
-  if (colorOverLifetime.empty()) return c;
-  if (colorOverLifetime.size() == 1) return c * colorOverLifetime[0];
-  f = std::clamp(f, 0.0f, 1.0f) * static_cast<float>(colorOverLifetime.size() - 1);
-  size_t i = std::min(static_cast<size_t>(f), colorOverLifetime.size() - 2);
-  return c * Color::Lerp(colorOverLifetime[i], colorOverLifetime[i + 1], f - static_cast<float>(i));
+  Color c = color;
+  if (colorOverLife.empty()) return c;
+  if (colorOverLife.size() == 1) return c * colorOverLife[0];
+  f = std::clamp(f, 0.0f, 1.0f) * static_cast<float>(colorOverLife.size() - 1);
+  size_t i = std::min(static_cast<size_t>(f), colorOverLife.size() - 2);
+  return c * Color::Lerp(colorOverLife[i], colorOverLife[i + 1], f - static_cast<float>(i));
 }
 
 float ParticleSystem::SizeAt(const Particle& p) const {

@@ -1,8 +1,8 @@
 #pragma once
-// Billboard particles: emitted at `rateOverTime` per second and in bursts
-// from a point, sphere or cone around the object, they fly at `startSpeed`,
-// fall with gravity, fade through `colorOverLifetime` and die after
-// `startLifetime`. Simulated in world space in LateUpdate with game time;
+// Billboard particles: emitted at `emissionRate` per second and in bursts
+// from a point, sphere or cone around the object, they fly at `speed`,
+// fall with gravity, fade through `colorOverLife` and die after
+// `lifetime`. Simulated in world space in LateUpdate with game time;
 // the total across all systems is capped by the quality level's particle
 // budget. Deterministic: each system draws from its own seeded stream.
 #include <vector>
@@ -33,18 +33,18 @@ class ParticleSystem : public Drawable {
  public:
   float duration = 5;
   bool loop = true;
-  bool playOnAwake = true;
-  float startLifetime = 5;
-  float startSpeed = 5;
-  float startSize = 1;
-  float endSize = -1;  // size at death; below 0: keeps startSize
-  Color startColor = Color::white();
-  std::vector<Color> colorOverLifetime;  // keys spread evenly over life; empty: none
-  float rateOverTime = 10;
+  bool autoPlay = true;
+  float lifetime = 5;
+  float speed = 5;
+  float size = 1;
+  float endSize = -1;  // size at death; below 0: keeps size
+  Color color = Color::white();
+  std::vector<Color> colorOverLife;  // keys spread evenly over life; empty: none
+  float emissionRate = 10;
   std::vector<ParticleBurst> bursts;
   bool emissionEnabled = true;
   int maxParticles = 1000;
-  float gravityModifier = 0;
+  float gravityScale = 0;
   ParticleShape shape = ParticleShape::Cone;
   float shapeAngle = 25;   // cone half angle, degrees
   float shapeRadius = 1;   // sphere and cone base radius

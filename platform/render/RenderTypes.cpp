@@ -4,7 +4,7 @@
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "render/Material.h"
-#include "render/MeshFilter.h"
+#include "render/MeshHolder.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
@@ -17,25 +17,25 @@ void RegisterRenderTypes() {
   RegisterMaterialAndMeshLoaders();
   auto& reg = TypeRegistry::Get();
 
-  reg.EnumType<CameraClearFlags>("CameraClearFlags", {{"Skybox", CameraClearFlags::Skybox},
-                                                      {"SolidColor", CameraClearFlags::SolidColor},
-                                                      {"Depth", CameraClearFlags::Depth},
-                                                      {"Nothing", CameraClearFlags::Nothing}});
+  reg.EnumType<CameraClear>("CameraClear", {{"Sky", CameraClear::Sky},
+                                                      {"Color", CameraClear::Color},
+                                                      {"Depth", CameraClear::Depth},
+                                                      {"Nothing", CameraClear::Nothing}});
   reg.ComponentType<Camera>("Camera")
       .field("fieldOfView", &Camera::fieldOfView)
-      .field("nearClipPlane", &Camera::nearClipPlane)
-      .field("farClipPlane", &Camera::farClipPlane)
+      .field("nearPlane", &Camera::nearPlane)
+      .field("farPlane", &Camera::farPlane)
       .field("depth", &Camera::depth)
-      .field("clearFlags", &Camera::clearFlags)
+      .field("clear", &Camera::clear)
       .field("backgroundColor", &Camera::backgroundColor)
-      .field("cullingMask", &Camera::cullingMask)
-      .field("layerCullDistances", &Camera::layerCullDistances)
+      .field("layerMask", &Camera::layerMask)
+      .field("layerDrawDistances", &Camera::layerDrawDistances)
       .field("rect", &Camera::rect);
 
-  reg.ComponentType<MeshFilter>("MeshFilter").field("mesh", &MeshFilter::mesh);
+  reg.ComponentType<MeshHolder>("MeshHolder").field("mesh", &MeshHolder::mesh);
 
   reg.ComponentType<Drawable>("Drawable").field("castShadows", &Drawable::castShadows);
-  reg.ComponentType<MeshRenderer>("MeshRenderer").base<Drawable>().field("material", &MeshRenderer::sharedMaterial);
+  reg.ComponentType<MeshRenderer>("MeshRenderer").base<Drawable>().field("material", &MeshRenderer::materialAsset);
 
   reg.EnumType<LightType>("LightType",
                           {{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}});
@@ -55,18 +55,18 @@ void RegisterRenderTypes() {
       .base<Drawable>()
       .field("duration", &ParticleSystem::duration)
       .field("loop", &ParticleSystem::loop)
-      .field("playOnAwake", &ParticleSystem::playOnAwake)
-      .field("startLifetime", &ParticleSystem::startLifetime)
-      .field("startSpeed", &ParticleSystem::startSpeed)
-      .field("startSize", &ParticleSystem::startSize)
+      .field("autoPlay", &ParticleSystem::autoPlay)
+      .field("lifetime", &ParticleSystem::lifetime)
+      .field("speed", &ParticleSystem::speed)
+      .field("size", &ParticleSystem::size)
       .field("endSize", &ParticleSystem::endSize)
-      .field("startColor", &ParticleSystem::startColor)
-      .field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
-      .field("rateOverTime", &ParticleSystem::rateOverTime)
+      .field("color", &ParticleSystem::color)
+      .field("colorOverLife", &ParticleSystem::colorOverLife)
+      .field("emissionRate", &ParticleSystem::emissionRate)
       .field("bursts", &ParticleSystem::bursts)
       .field("emissionEnabled", &ParticleSystem::emissionEnabled)
       .field("maxParticles", &ParticleSystem::maxParticles)
-      .field("gravityModifier", &ParticleSystem::gravityModifier)
+      .field("gravityScale", &ParticleSystem::gravityScale)
       .field("shape", &ParticleSystem::shape)
       .field("shapeAngle", &ParticleSystem::shapeAngle)
       .field("shapeRadius", &ParticleSystem::shapeRadius)

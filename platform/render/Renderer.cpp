@@ -17,7 +17,7 @@
 #include "render/MeshRenderer.h"
 #include "render/NullBackend.h"
 #include "render/ParticleSystem.h"
-#include "render/QualitySettings.h"
+#include "render/GraphicsQuality.h"
 #include "render/RenderBackend.h"
 
 namespace wv {
@@ -26,12 +26,12 @@ namespace {
 Renderer* g_renderer = nullptr;
 constexpr int kMaxSuperSize = 8;
 
-ClearMode ToClearMode(CameraClearFlags f) {
+ClearMode ToClearMode(CameraClear f) {
   switch (f) {
-    case CameraClearFlags::Skybox: return ClearMode::Sky;
-    case CameraClearFlags::SolidColor: return ClearMode::SolidColor;
-    case CameraClearFlags::Depth: return ClearMode::DepthOnly;
-    case CameraClearFlags::Nothing: return ClearMode::Nothing;
+    case CameraClear::Sky: return ClearMode::Sky;
+    case CameraClear::Color: return ClearMode::SolidColor;
+    case CameraClear::Depth: return ClearMode::DepthOnly;
+    case CameraClear::Nothing: return ClearMode::Nothing;
   }
   return ClearMode::Sky;
 }
@@ -139,18 +139,18 @@ void Renderer::buildView(Camera* cam, ViewData& view, const LightDesc& light) {
   view.view = cam->worldToCameraMatrix();
   view.projection = cam->projectionMatrix();
   view.eye = ct->position();
-  view.nearPlane = cam->nearClipPlane;
-  view.farPlane = cam->farClipPlane;
+  view.nearPlane = cam->nearPlane;
+  view.farPlane = cam->farPlane;
   view.vx = cam->rect.x;
   view.vy = cam->rect.y;
   view.vw = cam->rect.z;
   view.vh = cam->rect.w;
-  view.clear = ToClearMode(cam->clearFlags);
+  view.clear = ToClearMode(cam->clear);
   view.background = cam->backgroundColor;
   view.sky = look_.sky;
   view.fog = look_.fog;
   view.light = light;
-  view.light.shadows = light.shadows && QualitySettings::shadows();
+  view.light.shadows = light.shadows && GraphicsQuality::shadows();
   view.ambient = look_.ambient;
 
   Frustum frustum(view.projection * view.view);
@@ -159,10 +159,10 @@ void Renderer::buildView(Camera* cam, ViewData& view, const LightDesc& light) {
   for (Drawable* d : Drawable::all()) {
     SceneObject* obj = d->gameObject();
     int layer = obj->layer();
-    if (layer < 0 || layer > 31 || !((static_cast<uint32_t>(cam->cullingMask) >> layer) & 1u)) continue;
+    if (layer < 0 || layer > 31 || !((static_cast<uint32_t>(cam->layerMask) >> layer) & 1u)) continue;
     Bounds b;
     if (!d->worldBounds(b) || !frustum.Intersects(b)) continue;
-    float limit = cam->layerCullDistances[layer];
+    float limit = cam->layerDrawDistances[layer];
     if (limit > 0 && DistanceToBounds(view.eye, b) > limit) continue;
     cam->visible_.emplace_back(d);
     d->seenThisFrame_ = true;
@@ -189,9 +189,9 @@ void Renderer::buildView(Camera* cam, ViewData& view, const LightDesc& light) {
                    [](const ParticleBatch& a, const ParticleBatch& b) { return a.depth > b.depth; });
   stats_.meshesDrawn += static_cast<int>(view.opaque.size() + view.transparent.size());
 
-  if (view.light.shadows && QualitySettings::current().shadowDistance > 0) {
+  if (view.light.shadows && GraphicsQuality::current().shadowDistance > 0) {
     // An orthographic box along the light over the part of the view nearest the camera.
-    float dist = std::min(QualitySettings::current().shadowDistance, cam->farClipPlane);
+    float dist = std::min(GraphicsQuality::current().shadowDistance, cam->farPlane);
     Vector3 centre = view.eye + forward * (dist * 0.5f);
     float radius = dist * 0.6f;
     Vector3 dir = view.light.direction;
@@ -229,7 +229,7 @@ bool Renderer::renderFrame(const FrameRequest& request, std::vector<uint8_t>* pi
   for (Drawable* d : Drawable::all()) d->seenThisFrame_ = false;
 
   LightDesc sun = FindSun();
-  for (Camera* cam : Camera::allCameras()) {
+  for (Camera* cam : Camera::enabledCameras()) {
     ViewData view;
     buildView(cam, view, sun);
     backend_->DrawView(view);
@@ -249,10 +249,10 @@ bool Renderer::renderFrame(const FrameRequest& request, std::vector<uint8_t>* pi
 
 void Renderer::RenderFrame() {
   FrameRequest req;
-  req.resolutionScale = QualitySettings::resolutionScale();
-  req.msaaSamples = QualitySettings::antiAliasing();
-  req.shadows = QualitySettings::shadows();
-  req.shadowResolution = QualitySettings::current().shadowResolution;
+  req.resolutionScale = GraphicsQuality::resolutionScale();
+  req.msaaSamples = GraphicsQuality::antiAliasing();
+  req.shadows = GraphicsQuality::shadows();
+  req.shadowResolution = GraphicsQuality::current().shadowResolution;
   std::string err;
   if (!renderFrame(req, nullptr, nullptr, nullptr, &err)) Debug::LogError("Renderer: " + err);
 }
@@ -273,10 +273,10 @@ bool Renderer::CaptureFrame(int superSize, int& width, int& height, std::vector<
   FrameRequest req;
   req.superSize = std::clamp(superSize, 1, kMaxSuperSize);
   req.capture = true;
-  req.resolutionScale = QualitySettings::resolutionScale();
-  req.msaaSamples = QualitySettings::antiAliasing();
-  req.shadows = QualitySettings::shadows();
-  req.shadowResolution = QualitySettings::current().shadowResolution;
+  req.resolutionScale = GraphicsQuality::resolutionScale();
+  req.msaaSamples = GraphicsQuality::antiAliasing();
+  req.shadows = GraphicsQuality::shadows();
+  req.shadowResolution = GraphicsQuality::current().shadowResolution;
   return renderFrame(req, &rgba, &width, &height, error);
 }
 

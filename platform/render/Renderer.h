@@ -117,7 +117,7 @@ class Renderer : public EngineService {
 // is logged). Call once per engine, before the first scene loads.
 void InstallRenderer(Engine& engine, const RenderOptions& options);
 
-// Registers the render component types (Camera, MeshFilter, MeshRenderer,
+// Registers the render component types (Camera, MeshHolder, MeshRenderer,
 // Light, ParticleSystem …) and the mesh, material and picture asset loaders.
 void RegisterRenderTypes();
 

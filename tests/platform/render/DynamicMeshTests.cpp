@@ -6,7 +6,7 @@
 #include "core/Transform.h"
 #include "core/TypeRegistry.h"
 #include "render/Camera.h"
-#include "render/MeshFilter.h"
+#include "render/MeshHolder.h"
 #include "render/MeshRenderer.h"
 #include "render/NullBackend.h"
 #include "render/Renderer.h"
@@ -25,7 +25,7 @@ class StripBuilder : public Component {
   }
   void rebuild() {
     ++rebuilds;
-    auto* filter = gameObject()->GetComponent<MeshFilter>();
+    auto* filter = gameObject()->GetComponent<MeshHolder>();
     if (!filter->sharedMesh()) filter->SetMesh(std::make_shared<Mesh>());
     Mesh& m = *filter->sharedMesh();
     m.Clear();
@@ -50,7 +50,7 @@ TEST(DynamicMeshTest, RebuiltOncePerFrameAndDrawnWithItsNewShape) {
   InstallRenderer(world.engine(), RenderOptions{});
   ASSERT_TRUE(world.Load(R"({"objects": [
     {"name": "Cam", "position": [0, 5, -10], "rotation": [20, 0, 0], "components": [{"$type": "Camera"}]},
-    {"name": "Marks", "components": [{"$type": "MeshFilter"}, {"$type": "MeshRenderer", "material": "builtin/skidmark"},
+    {"name": "Marks", "components": [{"$type": "MeshHolder"}, {"$type": "MeshRenderer", "material": "builtin/skidmark"},
                                      {"$type": "StripBuilder"}]}]})"));
   auto* strip = SceneObject::Find("Marks")->GetComponent<StripBuilder>();
   auto* renderer = SceneObject::Find("Marks")->GetComponent<MeshRenderer>();

@@ -3,7 +3,7 @@
 #include "core/SceneObject.h"
 #include "render/NullBackend.h"
 #include "render/ParticleSystem.h"
-#include "render/QualitySettings.h"
+#include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
 #include "support/TestWorld.h"
 
@@ -15,7 +15,7 @@ class ParticleTest : public ::testing::Test {
   void SetUp() override {
     RegisterRenderTypes();
     InstallRenderer(world.engine(), RenderOptions{});
-    QualitySettings::SetQualityLevel(5);
+    GraphicsQuality::SetQualityLevel(5);
   }
   ParticleSystem* load(const std::string& fields) {
     std::string json = R"({"objects": [{"name": "Fx", "components": [{"$type": "ParticleSystem", "randomSeed": 3)" +
@@ -27,7 +27,7 @@ class ParticleTest : public ::testing::Test {
 };
 
 TEST_F(ParticleTest, RateEmitsOverGameTimeAndParticlesDieAfterTheirLifetime) {
-  auto* ps = load(R"("rateOverTime": 30, "startLifetime": 1, "duration": 10)");
+  auto* ps = load(R"("emissionRate": 30, "lifetime": 1, "duration": 10)");
   ASSERT_NE(ps, nullptr);
   world.Step(30);  // half a second at 60 frames
   EXPECT_NEAR(ps->particleCount(), 15, 1);
@@ -48,15 +48,15 @@ TEST_F(ParticleTest, BurstsFireOncePerCycleAndNotAfterANonLoopingDuration) {
     int expected;
   };
   const Case cases[] = {
-      {"burst at start", R"("rateOverTime": 0, "bursts": [{"time": 0, "count": 12}], "startLifetime": 100)", 1, 12},
-      {"two bursts in order", R"("rateOverTime": 0, "bursts": [{"time": 0, "count": 5}, {"time": 0.5, "count": 7}], "startLifetime": 100)",
+      {"burst at start", R"("emissionRate": 0, "bursts": [{"time": 0, "count": 12}], "lifetime": 100)", 1, 12},
+      {"two bursts in order", R"("emissionRate": 0, "bursts": [{"time": 0, "count": 5}, {"time": 0.5, "count": 7}], "lifetime": 100)",
        40, 12},
-      {"looping repeats", R"("rateOverTime": 0, "duration": 1, "bursts": [{"time": 0.1, "count": 4}], "startLifetime": 100)",
+      {"looping repeats", R"("emissionRate": 0, "duration": 1, "bursts": [{"time": 0.1, "count": 4}], "lifetime": 100)",
        150, 12},
-      {"one shot stops", R"("rateOverTime": 0, "duration": 1, "loop": false, "bursts": [{"time": 0.1, "count": 4}], "startLifetime": 100)",
+      {"one shot stops", R"("emissionRate": 0, "duration": 1, "loop": false, "bursts": [{"time": 0.1, "count": 4}], "lifetime": 100)",
        150, 4},
       {"emission off", R"("emissionEnabled": false, "bursts": [{"time": 0, "count": 4}])", 30, 0},
-      {"not playing on awake", R"("playOnAwake": false, "rateOverTime": 100)", 30, 0},
+      {"not playing on awake", R"("autoPlay": false, "emissionRate": 100)", 30, 0},
   };
   for (const Case& c : cases) {
     auto* ps = load(c.fields);
@@ -67,17 +67,17 @@ TEST_F(ParticleTest, BurstsFireOncePerCycleAndNotAfterANonLoopingDuration) {
 }
 
 TEST_F(ParticleTest, QualityBudgetCapsLiveParticlesAcrossSystems) {
-  QualitySettings::SetQualityLevel(0);
-  int budget = QualitySettings::particleBudget();
+  GraphicsQuality::SetQualityLevel(0);
+  int budget = GraphicsQuality::particleBudget();
   ASSERT_TRUE(world.Load(R"({"objects": [
-    {"name": "A", "components": [{"$type": "ParticleSystem", "rateOverTime": 0, "bursts": [{"time": 0, "count": 100}], "startLifetime": 100}]},
-    {"name": "B", "components": [{"$type": "ParticleSystem", "rateOverTime": 0, "bursts": [{"time": 0, "count": 1000}], "startLifetime": 100, "maxParticles": 5000}]}
+    {"name": "A", "components": [{"$type": "ParticleSystem", "emissionRate": 0, "bursts": [{"time": 0, "count": 100}], "lifetime": 100}]},
+    {"name": "B", "components": [{"$type": "ParticleSystem", "emissionRate": 0, "bursts": [{"time": 0, "count": 1000}], "lifetime": 100, "maxParticles": 5000}]}
   ]})"));
   world.Step(2);
   EXPECT_EQ(SceneObject::Find("A")->GetComponent<ParticleSystem>()->particleCount(), 100);
   EXPECT_EQ(ParticleSystem::totalParticles(), budget);
   // The top level allows more: new emission may use the new room.
-  QualitySettings::SetQualityLevel(5);
+  GraphicsQuality::SetQualityLevel(5);
   SceneObject::Find("B")->GetComponent<ParticleSystem>()->Emit(200);
   EXPECT_EQ(ParticleSystem::totalParticles(), budget + 200);
 }
@@ -85,9 +85,9 @@ TEST_F(ParticleTest, QualityBudgetCapsLiveParticlesAcrossSystems) {
 TEST_F(ParticleTest, ColourOverLifetimeAndDrawnBillboards) {
   ASSERT_TRUE(world.Load(R"({"objects": [
     {"name": "Cam", "position": [0, 0, -10], "components": [{"$type": "Camera"}]},
-    {"name": "Fx", "components": [{"$type": "ParticleSystem", "rateOverTime": 0, "startSpeed": 0, "startLifetime": 2,
-      "bursts": [{"time": 0, "count": 3}], "startColor": [1, 1, 1, 1],
-      "colorOverLifetime": [[1, 0, 0, 1], [0, 0, 1, 0]], "startSize": 2, "endSize": 0}]}]})"));
+    {"name": "Fx", "components": [{"$type": "ParticleSystem", "emissionRate": 0, "speed": 0, "lifetime": 2,
+      "bursts": [{"time": 0, "count": 3}], "color": [1, 1, 1, 1],
+      "colorOverLife": [[1, 0, 0, 1], [0, 0, 1, 0]], "size": 2, "endSize": 0}]}]})"));
   auto* ps = SceneObject::Find("Fx")->GetComponent<ParticleSystem>();
   EXPECT_EQ(ps->ColorAt(0), Color(1, 0, 0, 1));
   EXPECT_EQ(ps->ColorAt(0.5f), Color(0.5f, 0, 0.5f, 0.5f));
@@ -106,7 +106,7 @@ TEST_F(ParticleTest, ColourOverLifetimeAndDrawnBillboards) {
 
 TEST_F(ParticleTest, SameSeedSameParticles) {
   auto run = [&] {
-    auto* ps = load(R"("rateOverTime": 50, "shape": "Sphere", "gravityModifier": 1)");
+    auto* ps = load(R"("emissionRate": 50, "shape": "Sphere", "gravityScale": 1)");
     world.Step(20);
     std::vector<Vector3> out;
     for (auto& p : ps->particles()) out.push_back(p.position);

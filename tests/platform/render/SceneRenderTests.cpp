@@ -5,11 +5,11 @@
 #include "core/Transform.h"
 #include "core/TypeRegistry.h"
 #include "render/Camera.h"
-#include "render/MeshFilter.h"
+#include "render/MeshHolder.h"
 #include "render/MeshRenderer.h"
 #include "render/NullBackend.h"
 #include "render/ParticleSystem.h"
-#include "render/QualitySettings.h"
+#include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
 #include "support/TestWorld.h"
 
@@ -32,7 +32,7 @@ class SceneRenderTest : public ::testing::Test {
     o.width = 800;
     o.height = 600;
     InstallRenderer(world.engine(), o);
-    QualitySettings::SetQualityLevel(5);
+    GraphicsQuality::SetQualityLevel(5);
   }
   NullBackend& backend() { return *static_cast<NullBackend*>(Renderer::Get()->backend()); }
   test::TestWorld world;
@@ -43,15 +43,15 @@ const char* kTwoCameras = R"({
                "sky": {"top": "#0000FF"}},
   "objects": [
     {"name": "Main", "tag": "MainCamera", "position": [0, 0, -10],
-     "components": [{"$type": "Camera", "farClipPlane": 100, "depth": 1}]},
+     "components": [{"$type": "Camera", "farPlane": 100, "depth": 1}]},
     {"name": "Back", "position": [0, 0, 10], "rotation": [0, 180, 0],
-     "components": [{"$type": "Camera", "farClipPlane": 100, "depth": 0, "clearFlags": "SolidColor"}]},
+     "components": [{"$type": "Camera", "farPlane": 100, "depth": 0, "clear": "Color"}]},
     {"name": "Ahead", "position": [0, 0, 0],
-     "components": [{"$type": "MeshFilter", "mesh": "builtin/box"}, {"$type": "MeshRenderer"}, {"$type": "VisibilityProbe"}]},
+     "components": [{"$type": "MeshHolder", "mesh": "builtin/box"}, {"$type": "MeshRenderer"}, {"$type": "VisibilityProbe"}]},
     {"name": "Behind", "position": [0, 0, -30],
-     "components": [{"$type": "MeshFilter", "mesh": "builtin/sphere"}, {"$type": "MeshRenderer"}, {"$type": "VisibilityProbe"}]},
+     "components": [{"$type": "MeshHolder", "mesh": "builtin/sphere"}, {"$type": "MeshRenderer"}, {"$type": "VisibilityProbe"}]},
     {"name": "Far", "position": [0, 0, 150],
-     "components": [{"$type": "MeshFilter", "mesh": "builtin/box"}, {"$type": "MeshRenderer"}, {"$type": "VisibilityProbe"}]}
+     "components": [{"$type": "MeshHolder", "mesh": "builtin/box"}, {"$type": "MeshRenderer"}, {"$type": "VisibilityProbe"}]}
   ]})";
 
 TEST_F(SceneRenderTest, EachCameraSeesWhatIsInItsFrustumInDepthOrder) {
@@ -131,8 +131,8 @@ TEST_F(SceneRenderTest, CullingMaskAndLayerDistancesHideObjects) {
   };
   for (const Case& c : {Case{"all layers", -1, 0, true}, Case{"layer 3 masked out", ~(1 << 3), 0, false},
                         Case{"cull distance short of it", -1, 25, false}, Case{"cull distance past it", -1, 35, true}}) {
-    main->cullingMask = c.mask;
-    main->layerCullDistances[3] = c.layer3Distance;
+    main->layerMask = c.mask;
+    main->layerDrawDistances[3] = c.layer3Distance;
     world.Step();
     EXPECT_EQ(main->Sees(ahead->GetComponent<MeshRenderer>()), c.seen) << c.what;
   }
@@ -141,15 +141,15 @@ TEST_F(SceneRenderTest, CullingMaskAndLayerDistancesHideObjects) {
 TEST_F(SceneRenderTest, WorldToScreenPointUsesTopLeftPixels) {
   ASSERT_TRUE(world.Load(kTwoCameras));
   Camera* main = Camera::main();
-  Vector3 centre = main->WorldToScreenPoint({0, 0, 0});
+  Vector3 centre = main->WorldToScreen({0, 0, 0});
   EXPECT_NEAR(centre.x, 400, 0.01f);
   EXPECT_NEAR(centre.y, 300, 0.01f);
   EXPECT_NEAR(centre.z, 10, 0.001f);
-  Vector3 up = main->WorldToScreenPoint({0, 1, 0});
+  Vector3 up = main->WorldToScreen({0, 1, 0});
   EXPECT_LT(up.y, 300);  // higher in the world is higher on screen, a smaller y
-  Vector3 right = main->WorldToScreenPoint({1, 0, 0});
+  Vector3 right = main->WorldToScreen({1, 0, 0});
   EXPECT_GT(right.x, 400);
-  Vector3 back = main->ScreenToWorldPoint(right);
+  Vector3 back = main->ScreenToWorld(right);
   EXPECT_NEAR(back.x, 1, 1e-3f);
   EXPECT_NEAR(back.z, 0, 1e-3f);
 }
@@ -185,7 +185,7 @@ TEST_F(SceneRenderTest, QualityLevelsChangeWhatTheBackendIsAskedFor) {
   ASSERT_TRUE(world.Load(R"({"objects": [
     {"name": "Cam", "components": [{"$type": "Camera"}]},
     {"name": "Sun", "rotation": [50, 0, 0], "components": [{"$type": "Light"}]}]})"));
-  EXPECT_EQ(QualitySettings::names().size(), 6u);
+  EXPECT_EQ(GraphicsQuality::names().size(), 6u);
   struct Case {
     int set, level;
     float scale;
@@ -194,9 +194,9 @@ TEST_F(SceneRenderTest, QualityLevelsChangeWhatTheBackendIsAskedFor) {
   };
   for (const Case& c : {Case{0, 0, 0.5f, 0, false}, Case{5, 5, 1.0f, 4, true}, Case{9, 5, 1.0f, 4, true},
                         Case{-3, 0, 0.5f, 0, false}, Case{3, 3, 1.0f, 2, true}}) {
-    QualitySettings::SetQualityLevel(c.set);
+    GraphicsQuality::SetQualityLevel(c.set);
     world.Step();
-    EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level) << c.set;
+    EXPECT_EQ(GraphicsQuality::level(), c.level) << c.set;
     const FrameRequest& req = backend().lastRequest();
     EXPECT_EQ(req.resolutionScale, c.scale) << c.set;
     EXPECT_EQ(req.msaaSamples, c.samples) << c.set;
@@ -206,10 +206,37 @@ TEST_F(SceneRenderTest, QualityLevelsChangeWhatTheBackendIsAskedFor) {
     EXPECT_TRUE(backend().lastViews()[0].light.enabled);
   }
   // Without the expensive changes, anti-aliasing stays as it was.
-  QualitySettings::SetQualityLevel(0, false);
+  GraphicsQuality::SetQualityLevel(0, false);
   world.Step();
   EXPECT_EQ(backend().lastRequest().msaaSamples, 2);
   EXPECT_EQ(backend().lastRequest().resolutionScale, 0.5f);
+}
+
+}  // namespace
+}  // namespace wv
+
+namespace wv {
+namespace {
+
+TEST_F(SceneRenderTest, OwnMaterialChangesOnlyThatRenderer) {
+  ASSERT_TRUE(world.Load(R"({"objects": [
+    {"name": "Cam", "position": [0, 0, -10], "components": [{"$type": "Camera"}]},
+    {"name": "A", "position": [-1, 0, 0], "components": [{"$type": "MeshHolder", "mesh": "builtin/box"},
+      {"$type": "MeshRenderer", "material": "builtin/unlit"}]},
+    {"name": "B", "position": [1, 0, 0], "components": [{"$type": "MeshHolder", "mesh": "builtin/box"},
+      {"$type": "MeshRenderer", "material": "builtin/unlit"}]}]})"));
+  auto* a = SceneObject::Find("A")->GetComponent<MeshRenderer>();
+  auto* b = SceneObject::Find("B")->GetComponent<MeshRenderer>();
+  EXPECT_EQ(a->drawMaterial(), b->drawMaterial());  // shared
+  a->ownMaterial()->color = Color::red();
+  EXPECT_FALSE(a->ownMaterial()->lit);  // copied from the shared one
+  EXPECT_EQ(b->drawMaterial()->color, Color::white());
+  world.Step();
+  auto& opaque = backend().lastViews()[0].opaque;
+  ASSERT_EQ(opaque.size(), 2u);
+  int red = 0;
+  for (auto& item : opaque) red += item.material->color == Color::red();
+  EXPECT_EQ(red, 1);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "render/Camera.h"
 #include "render/Draw2D.h"
 #include "render/ParticleSystem.h"
-#include "render/QualitySettings.h"
+#include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
 #include "support/TestWorld.h"
 
@@ -67,7 +67,7 @@ class SmokeTest : public ::testing::Test {
 TEST_F(SmokeTest, SceneMeshesParticlesAndUiAppearWhereExpected) {
   for (int level : {5, 0}) {
     SCOPED_TRACE("quality level " + std::to_string(level));
-    QualitySettings::SetQualityLevel(level);
+    GraphicsQuality::SetQualityLevel(level);
     int overlay = Renderer::Get()->AddOverlay(
         [] {
           // A white HUD bar at the top left and a blue button at the bottom right.
@@ -103,7 +103,7 @@ TEST_F(SmokeTest, SceneMeshesParticlesAndUiAppearWhereExpected) {
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
     auto box = [&](Vector3 world, int half) {
-      Vector3 p = cam->WorldToScreenPoint(world) * 2;  // window pixels to screenshot pixels
+      Vector3 p = cam->WorldToScreen(world) * 2;  // window pixels to screenshot pixels
       return std::array<int, 4>{static_cast<int>(p.x) - half, static_cast<int>(p.y) - half,
                                 static_cast<int>(p.x) + half, static_cast<int>(p.y) + half};
     };

@@ -1,5 +1,5 @@
 #pragma once
-// Graphics quality levels 0 ("Fastest") to 5 ("Fantastic"). Each level sets
+// Graphics quality levels 0 ("Lowest") to 5 ("Highest"). Each level sets
 // the 3D resolution scale, anti-aliasing samples, the particle budget and
 // whether the sun casts shadows; the renderer reads these every frame.
 #include <string>
@@ -17,13 +17,13 @@ struct QualityLevel {
   float shadowDistance;   // metres from the camera that get shadows
 };
 
-class QualitySettings {
+class GraphicsQuality {
  public:
   static constexpr int kLevels = 6;
   // Clamped to 0..5. `applyExpensiveChanges` false keeps the current
   // anti-aliasing (changing it rebuilds the render targets).
   static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
-  static int GetQualityLevel();
+  static int level();
   static const std::vector<std::string>& names();
   static const QualityLevel& current();
 

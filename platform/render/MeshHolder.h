@@ -10,7 +10,7 @@
 
 namespace wv {
 
-class MeshFilter : public Component {
+class MeshHolder : public Component {
  public:
   AssetRef<Mesh> mesh;
 
