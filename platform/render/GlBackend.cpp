@@ -127,6 +127,11 @@ struct GlBackend::Impl {
   int shadowSize = 0;
   FrameRequest request;
   int targetW = 0, targetH = 0;  // final target
+  // Where the 3D views go: the window itself when no scaling, anti-aliasing
+  // or capture is asked for (saves a copy), else the offscreen scene target.
+  bool direct = false;
+  GLuint viewFbo = 0;
+  int viewW = 0, viewH = 0;
   bool drewView = false;
   GLint maxSize = 4096;
 
@@ -403,6 +408,10 @@ struct GlBackend::Impl {
   // Brings the 3D target to the final one (resolving anti-aliasing, scaling).
   void compose() {
     GLuint dest = request.capture ? capture.fbo : 0;
+    if (direct && drewView) {
+      glBindFramebuffer(GL_FRAMEBUFFER, dest);
+      return;
+    }
     if (!drewView) {
       glBindFramebuffer(GL_FRAMEBUFFER, dest);
       glDisable(GL_SCISSOR_TEST);
@@ -575,7 +584,18 @@ void GlBackend::BeginFrame(const FrameRequest& request) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   int samples = std::clamp(request.msaaSamples, 0, static_cast<int>(maxSamples));
-  g.scene.Ensure(std::max(1, static_cast<int>(g.targetW * scale)), std::max(1, static_cast<int>(g.targetH * scale)), samples);
+  g.direct = !request.capture && samples == 0 && scale >= 1.0f;
+  if (g.direct) {
+    g.viewFbo = 0;
+    g.viewW = g.targetW;
+    g.viewH = g.targetH;
+  } else {
+    g.scene.Ensure(std::max(1, static_cast<int>(g.targetW * scale)), std::max(1, static_cast<int>(g.targetH * scale)),
+                   samples);
+    g.viewFbo = g.scene.fbo;
+    g.viewW = g.scene.width;
+    g.viewH = g.scene.height;
+  }
   g.drewView = false;
 }
 
@@ -584,9 +604,9 @@ void GlBackend::DrawView(const ViewData& view) {
   Matrix4x4 viewProj = view.projection * view.view;
   if (view.shadows) g.drawShadowMap(view);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, g.scene.fbo);
-  int vx = static_cast<int>(view.vx * g.scene.width), vy = static_cast<int>(view.vy * g.scene.height);
-  int vw = std::max(1, static_cast<int>(view.vw * g.scene.width)), vh = std::max(1, static_cast<int>(view.vh * g.scene.height));
+  glBindFramebuffer(GL_FRAMEBUFFER, g.viewFbo);
+  int vx = static_cast<int>(view.vx * g.viewW), vy = static_cast<int>(view.vy * g.viewH);
+  int vw = std::max(1, static_cast<int>(view.vw * g.viewW)), vh = std::max(1, static_cast<int>(view.vh * g.viewH));
   glViewport(vx, vy, vw, vh);
   glScissor(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
