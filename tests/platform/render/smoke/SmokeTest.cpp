@@ -3,7 +3,10 @@
 // that the expected colours are where they should be.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <array>
+#include <cstring>
 #include <set>
 
 #include "core/SceneObject.h"
@@ -129,6 +132,46 @@ TEST_F(SmokeTest, ScreenshotIsWrittenAsPng) {
   EXPECT_EQ(tex->height(), static_cast<int>(Renderer::Get()->windowSize().y));
   EXPECT_FALSE(Renderer::Get()->SaveScreenshot("/nonexistent-dir/x.png", 1, &err));
   EXPECT_NE(err.find("cannot write"), std::string::npos);
+}
+
+// The window's events reach Input: keys, the pointer in drawable pixels,
+// text, and closing the window asks the game to quit.
+TEST_F(SmokeTest, WindowEventsReachInput) {
+  world->Step();
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_W;
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 100;
+  e.button.y = 50;
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_TEXTINPUT;
+  std::strcpy(e.text.text, "ok");
+  SDL_PushEvent(&e);
+  world->Step();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
+  EXPECT_TRUE(Input::GetMouseButtonDown(1));
+  EXPECT_EQ(Input::mousePosition(), Vector2(100, 50));
+  EXPECT_EQ(Input::inputString(), "ok");
+
+  e = {};
+  e.type = SDL_KEYUP;
+  e.key.keysym.scancode = SDL_SCANCODE_W;
+  SDL_PushEvent(&e);
+  world->Step();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::W));
+  EXPECT_FALSE(Input::GetKey(KeyCode::W));
+
+  EXPECT_FALSE(world->engine().quitRequested());
+  e = {};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  world->Step();
+  EXPECT_TRUE(world->engine().quitRequested());
 }
 
 }  // namespace
