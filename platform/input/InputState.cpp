@@ -14,11 +14,8 @@ InputState& InputState::Get() {
   return s;
 }
 
-void InputState::Clear() {
-  auto queued = std::move(pending);
-  *this = InputState();
-  (void)queued;  // a reset also drops what was queued before it
-}
+// A reset also drops what was queued before it.
+void InputState::Clear() { *this = InputState(); }
 
 void InputState::BeginFrame() {
   down.fill(false);

@@ -3,6 +3,7 @@
 //   "ambientLight": "#667080" | [r, g, b]
 //   "fog": {"enabled": true, "color": ..., "start": 50, "end": 400}
 //   "sky": {"top": ..., "horizon": ..., "bottom": ...} or {"texture": "sky/dusk"}
+#include <memory>
 #include <string>
 
 #include "core/Value.h"
