@@ -1,0 +1,9 @@
+#include "ui/Button.h"
+
+namespace wv {
+
+void Button::Press() {
+  if (IsInteractable()) onClick.Invoke();
+}
+
+}  // namespace wv

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "UiFixture.h"
+#include "input/Input.h"
+#include "render/Draw2D.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/RectLayout.h"
+#include "ui/Text.h"
+#include "ui/UiSystem.h"
+
+namespace wv::test {
+namespace {
+
+std::string At(float x, float y, float w, float h) {
+  return R"({"$type": "RectLayout", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [)" +
+         std::to_string(x) + "," + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) + "," +
+         std::to_string(h) + "]}";
+}
+
+std::vector<Vertex2D> AllVertices() {
+  std::vector<Vertex2D> out;
+  for (auto& c : Draw2D::commands()) out.insert(out.end(), c.vertices.begin(), c.vertices.end());
+  return out;
+}
+
+// Area covered by the triangles of all commands.
+float Area() {
+  float a = 0;
+  for (auto& c : Draw2D::commands())
+    for (size_t i = 0; i + 2 < c.indices.size(); i += 3) {
+      Vector2 p = c.vertices[c.indices[i]].position, q = c.vertices[c.indices[i + 1]].position,
+              r = c.vertices[c.indices[i + 2]].position;
+      a += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
+    }
+  return a;
+}
+
+class DrawTest : public UiTest {
+ protected:
+  void AddSprite(const std::string& name, int w, int h, Vector4 border = {}) {
+    auto tex = Texture::Create(w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 255));
+    auto s = Sprite::FromTexture(name, tex);
+    s->border = border;
+    Assets::Add<Sprite>(name, s);
+  }
+  // Loads and draws one frame.
+  void Show(const std::string& children) {
+    Load(R"({"objects": [)" + CanvasWith(children) + "]}");
+    world.Step();
+  }
+};
+
+TEST_F(DrawTest, PanelsAndTextsShareOneBatch) {
+  std::string rows;
+  for (int i = 0; i < 60; ++i) {
+    if (i) rows += ",";
+    rows += R"({"name": "Row)" + std::to_string(i) + R"(", "components": [)" + At(10, i * 11.0f, 300, 10) +
+            R"(, {"$type": "Image", "color": "#202020"}], "children": [
+              {"name": "Label", "components": [{"$type": "Text", "text": "Player )" + std::to_string(i) +
+            R"(", "fontSize": 9}]}]})";
+  }
+  Show(rows);
+  EXPECT_EQ(Draw2D::commands().size(), 1u);
+  EXPECT_EQ(UiSystem::Get()->stats().drawCalls, 1);
+  EXPECT_EQ(UiSystem::Get()->stats().graphics, 120);
+}
+
+TEST_F(DrawTest, SpritesBatchWhereTheyDoNotOverlapAndKeepOrderWhereTheyDo) {
+  AddSprite("test/button", 8, 8);
+  std::string buttons;
+  for (int i = 0; i < 10; ++i) {
+    if (i) buttons += ",";
+    buttons += R"({"name": "B)" + std::to_string(i) + R"(", "components": [)" + At(10, i * 50.0f, 200, 40) +
+               R"(, {"$type": "Image", "sprite": "test/button"}, {"$type": "Button"}], "children": [
+                 {"name": "Label", "components": [{"$type": "Text", "text": "Play", "fontSize": 20}]}]})";
+  }
+  Show(buttons);
+  // Ten sprite-then-text pairs: every sprite in one call, every text in another.
+  ASSERT_EQ(Draw2D::commands().size(), 2u);
+
+  // Sprite, text on it, sprite on the text: the order must stay.
+  Show(R"({"name": "A", "components": [)" + At(0, 0, 100, 100) + R"(, {"$type": "Image", "sprite": "test/button"}]},
+          {"name": "T", "components": [)" + At(0, 0, 100, 100) + R"(, {"$type": "Text", "text": "Wreck"}]},
+          {"name": "C", "components": [)" + At(20, 0, 100, 100) + R"(, {"$type": "Image", "sprite": "test/button"}]})");
+  auto& cmds = Draw2D::commands();
+  ASSERT_EQ(cmds.size(), 3u);
+  const Texture* sprite = Assets::Load<Sprite>("test/button")->texture.get();
+  EXPECT_EQ(cmds[0].texture, sprite);
+  EXPECT_EQ(cmds[1].texture, UiSystem::Get()->atlas().texture().get());
+  EXPECT_EQ(cmds[2].texture, sprite);
+}
+
+TEST_F(DrawTest, StaticTextIsNotLaidOutAgainAndMovesWithItsRect) {
+  Show(R"({"name": "Score", "components": [)" + At(100, 100, 200, 40) +
+       R"(, {"$type": "Text", "text": "<color=#FF0000>12</color>00", "color": [0, 0, 1, 1]}]})");
+  auto* text = Get<Text>("Canvas/Score");
+  uint64_t version = text->layout().version();
+  std::vector<Vertex2D> before = AllVertices();
+  ASSERT_EQ(before.size(), 16u);  // four glyphs
+  EXPECT_EQ(before[0].color, Color32(255, 0, 0, 255));   // tagged
+  EXPECT_EQ(before[12].color, Color32(0, 0, 255, 255));  // the text's own colour
+  size_t glyphs = UiSystem::Get()->atlas().glyphCount();
+  world.Step(3);
+  EXPECT_EQ(text->layout().version(), version);
+  EXPECT_EQ(UiSystem::Get()->atlas().glyphCount(), glyphs);
+
+  Get<RectLayout>("Canvas/Score")->anchoredPosition = {150, 100};
+  world.Step();
+  EXPECT_EQ(text->layout().version(), version);  // a move keeps the layout
+  std::vector<Vertex2D> after = AllVertices();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_FLOAT_EQ(after[0].position.x - before[0].position.x, 50);
+  EXPECT_EQ(after[0].uv, before[0].uv);
+}
+
+TEST_F(DrawTest, GroupOpacityAndWidgetStatesColourTheVertices) {
+  Show(R"({"name": "Panel", "components": [{"$type": "CanvasGroup", "alpha": 0.5}], "children": [
+            {"name": "Go", "components": [)" + At(200, 200, 100, 100) + R"(, {"$type": "Image", "color": [1, 1, 1, 0.8]},
+              {"$type": "Button", "normalColor": [1, 0, 0, 1], "highlightedColor": [0, 1, 0, 1],
+               "pressedColor": [0, 0, 1, 1], "disabledColor": [0.5, 0.5, 0.5, 0.5]}]}]})");
+  auto colour = [] { return AllVertices().at(0).color; };
+  EXPECT_EQ(colour(), Color32(255, 0, 0, 102));  // 0.8 x 0.5 opacity
+  Input::InjectMouseMove({250, 250});
+  world.Step();
+  EXPECT_EQ(colour(), Color32(0, 255, 0, 102));
+  Input::InjectMouseButton(0, true);
+  world.Step();
+  EXPECT_EQ(colour(), Color32(0, 0, 255, 102));
+  Input::InjectMouseButton(0, false);
+  Get<Button>("Canvas/Panel/Go")->interactable = false;
+  world.Step();
+  EXPECT_EQ(colour(), Color32(128, 128, 128, 51));
+}
+
+TEST_F(DrawTest, ImageFillSliceAndAspect) {
+  AddSprite("test/wide", 20, 10);
+  AddSprite("test/frame", 30, 30, {10, 10, 10, 10});
+  struct Case {
+    const char* what;
+    std::string image;
+    size_t vertices;
+    float area;
+  };
+  const Case cases[] = {
+      {"horizontal quarter", R"("type": "Filled", "fillAmount": 0.25)", 4, 100 * 100 * 0.25f},
+      {"fill above one draws it whole", R"("type": "Filled", "fillAmount": 1.7)", 4, 100 * 100},
+      {"empty fill draws nothing", R"("type": "Filled", "fillAmount": 0)", 0, 0},
+      {"radial half from the top", R"("type": "Filled", "fillMethod": "Radial360", "fillAmount": 0.5)", 5,
+       100 * 100 * 0.5f},
+      {"radial eighth", R"("type": "Filled", "fillMethod": "Radial360", "fillAmount": 0.125)", 3, 100 * 100 / 8.0f},
+      {"radial 0.3 anticlockwise from the left",
+       R"("type": "Filled", "fillMethod": "Radial360", "fillOrigin": 3, "fillClockwise": false, "fillAmount": 0.3)", 0,
+       // 108 degrees: the corner triangle, then 18 degrees past the bottom's middle.
+       1250 + 0.5f * 50 * (50 + 50 * std::tan(18 * 3.14159265f / 180))},
+      {"preserve aspect", R"("sprite": "test/wide", "preserveAspect": true)", 4, 100 * 50},
+      {"nine slices", R"("sprite": "test/frame", "type": "Sliced")", 36, 100 * 100},
+  };
+  for (const Case& c : cases) {
+    Show(R"({"name": "I", "components": [)" + At(0, 0, 100, 100) + R"(, {"$type": "Image", )" + c.image + "}]}");
+    if (c.vertices) {
+      EXPECT_EQ(AllVertices().size(), c.vertices) << c.what;
+    }
+    EXPECT_NEAR(Area(), c.area, 0.5f) << c.what;
+  }
+  // The vertical bar grows from the bottom.
+  Show(R"({"name": "I", "components": [)" + At(0, 0, 100, 100) +
+       R"(, {"$type": "Image", "type": "Filled", "fillMethod": "Vertical", "fillAmount": 0.25}]})");
+  EXPECT_FLOAT_EQ(AllVertices().at(0).position.y, 75);
+  // Slices keep the corners at the border size.
+  Show(R"({"name": "I", "components": [)" + At(0, 0, 100, 100) +
+       R"(, {"$type": "Image", "sprite": "test/frame", "type": "Sliced"}]})");
+  EXPECT_EQ(AllVertices().at(2).position, Vector2(10, 10));
+}
+
+}  // namespace
+}  // namespace wv::test
