@@ -31,8 +31,7 @@ Color Selectable::TintColor() const {
 }
 
 void Selectable::OnLayout() {
-  Graphic* g = targetGraphic.get();
-  if (!g) g = gameObject()->GetComponent<Graphic>();
+  Graphic* g = targetGraphic ? targetGraphic.get() : nodeGraphic_;
   if (!g) return;
   g->tintOwner_ = this;
   g->tintPass_ = layoutPass_;

@@ -55,6 +55,7 @@ class Selectable : public UiComponent {
   void OnLayout() override;
 
   bool groupsAllow_ = true;
+  Graphic* nodeGraphic_ = nullptr;  // the graphic on its object, at the latest pass
   int pressCount_ = 0;
   bool pressInside_ = false;
   bool hovered_ = false;

@@ -23,7 +23,7 @@ void UiBatch::BeginPiece(const Texture* texture) {
   if (open_) EndPiece();
   if (!texture) texture = Texture::White().get();
   pieces_.push_back(Piece{texture, static_cast<uint32_t>(verts_.size()), 0, static_cast<uint32_t>(idx_.size()), 0, {}, 0,
-                          false});
+                          0, false});
   open_ = true;
 }
 
@@ -75,57 +75,112 @@ void UiBatch::EndPiece(bool onTop) {
   p.bounds = Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
-int UiBatch::Flush() {
-  if (open_) EndPiece();
+void UiBatch::assignLayers() {
   const size_t n = pieces_.size();
-  // A piece's layer is one above the highest earlier piece it overlaps with a
-  // different texture (the same layer for the same texture): drawing by layer
-  // keeps every overlap in its original order.
+  if (n == 0) return;
+  Rect all = pieces_[0].bounds;
+  for (const Piece& p : pieces_) {
+    float x1 = std::max(all.xMax(), p.bounds.xMax()), y1 = std::max(all.yMax(), p.bounds.yMax());
+    all.x = std::min(all.x, p.bounds.x);
+    all.y = std::min(all.y, p.bounds.y);
+    all.width = x1 - all.x;
+    all.height = y1 - all.y;
+  }
+  cells_.resize(kGrid * kGrid);
+  for (auto& c : cells_) c.clear();
+  seen_.assign(n, UINT32_MAX);
+  const float cw = all.width > 0 ? all.width / kGrid : 1, ch = all.height > 0 ? all.height / kGrid : 1;
+  auto cell = [](float v, float origin, float size) {
+    return std::clamp(static_cast<int>((v - origin) / size), 0, kGrid - 1);
+  };
   int maxLayer = 0;
   for (size_t i = 0; i < n; ++i) {
     Piece& p = pieces_[i];
+    int cx0 = cell(p.bounds.x, all.x, cw), cx1 = cell(p.bounds.xMax(), all.x, cw);
+    int cy0 = cell(p.bounds.y, all.y, ch), cy1 = cell(p.bounds.yMax(), all.y, ch);
+    // A piece's layer is one above the highest earlier piece it overlaps
+    // with a different texture (the same layer for the same texture), so
+    // drawing by layer keeps every overlap in its original order.
     int layer = 0;
     if (p.onTop) {
       layer = maxLayer + 1;
     } else {
-      for (size_t j = i; j-- > 0;) {
-        const Piece& q = pieces_[j];
-        int need = q.layer + (q.texture == p.texture ? 0 : 1);
-        if (need > layer && Overlap(p.bounds, q.bounds)) {
-          layer = need;
-          if (layer > maxLayer) break;  // nothing can ask for more
-        }
-      }
+      for (int cy = cy0; cy <= cy1 && layer <= maxLayer; ++cy)
+        for (int cx = cx0; cx <= cx1; ++cx)
+          for (uint32_t j : cells_[cy * kGrid + cx]) {
+            if (seen_[j] == i) continue;
+            seen_[j] = static_cast<uint32_t>(i);
+            const Piece& q = pieces_[j];
+            int need = q.layer + (q.texture == p.texture ? 0 : 1);
+            if (need > layer && Overlap(p.bounds, q.bounds)) layer = need;
+          }
     }
     p.layer = layer;
     maxLayer = std::max(maxLayer, layer);
+    for (int cy = cy0; cy <= cy1; ++cy)
+      for (int cx = cx0; cx <= cx1; ++cx) cells_[cy * kGrid + cx].push_back(static_cast<uint32_t>(i));
   }
+}
+
+int UiBatch::Flush() {
+  if (open_) EndPiece();
+  const size_t n = pieces_.size();
+  assignLayers();
+  // By layer; inside a layer, texture by texture, starting with the texture
+  // the previous layer ended with (so runs join across layers), then in the
+  // order the textures first appear (stable whatever the texture addresses).
   order_.resize(n);
   for (size_t i = 0; i < n; ++i) order_[i] = static_cast<uint32_t>(i);
+  // (std::sort with the index as tie-break: stable without a scratch buffer.)
   std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
-    const Piece& pa = pieces_[a];
-    const Piece& pb = pieces_[b];
-    if (pa.layer != pb.layer) return pa.layer < pb.layer;
-    if (pa.texture != pb.texture) return std::less<const Texture*>()(pa.texture, pb.texture);
-    return a < b;
+    return pieces_[a].layer != pieces_[b].layer ? pieces_[a].layer < pieces_[b].layer : a < b;
   });
+  const Texture* previous = nullptr;
+  for (size_t s = 0; s < n;) {
+    size_t e = s;
+    while (e < n && pieces_[order_[e]].layer == pieces_[order_[s]].layer) ++e;
+    ranks_.clear();  // the layer's textures: few, so a list does
+    for (size_t k = s; k < e; ++k) {
+      Piece& p = pieces_[order_[k]];
+      auto it = std::find_if(ranks_.begin(), ranks_.end(), [&](const auto& r) { return r.first == p.texture; });
+      if (it == ranks_.end()) {
+        ranks_.emplace_back(p.texture, p.texture == previous ? -1 : static_cast<int>(ranks_.size()));
+        it = ranks_.end() - 1;
+      }
+      p.rank = it->second;
+    }
+    std::sort(order_.begin() + s, order_.begin() + e, [&](uint32_t a, uint32_t b) {
+      return pieces_[a].rank != pieces_[b].rank ? pieces_[a].rank < pieces_[b].rank : a < b;
+    });
+    previous = pieces_[order_[e - 1]].texture;
+    s = e;
+  }
 
-  int calls = 0;
+  // One Draw2D call per run of pieces with the same texture.
+  int runs = 0;
   for (size_t k = 0; k < n;) {
     const Texture* tex = pieces_[order_[k]].texture;
-    outVerts_.clear();
-    outIdx_.clear();
-    for (; k < n && pieces_[order_[k]].texture == tex; ++k) {
-      const Piece& p = pieces_[order_[k]];
-      uint32_t base = static_cast<uint32_t>(outVerts_.size());
-      outVerts_.insert(outVerts_.end(), verts_.begin() + p.v0, verts_.begin() + p.v0 + p.vn);
-      for (uint32_t i = p.i0; i < p.i0 + p.in; ++i) outIdx_.push_back(base + idx_[i]);
+    size_t nv = 0, ni = 0;
+    size_t end = k;
+    for (; end < n && pieces_[order_[end]].texture == tex; ++end) {
+      nv += pieces_[order_[end]].vn;
+      ni += pieces_[order_[end]].in;
     }
-    Draw2D::Triangles(tex, outVerts_.data(), outVerts_.size(), outIdx_.data(), outIdx_.size());
-    ++calls;
+    if (outVerts_.size() < nv) outVerts_.resize(nv);
+    if (outIdx_.size() < ni) outIdx_.resize(ni);
+    uint32_t v = 0, i = 0;
+    for (; k < end; ++k) {
+      const Piece& p = pieces_[order_[k]];
+      std::copy_n(verts_.begin() + p.v0, p.vn, outVerts_.begin() + v);
+      for (uint32_t q = 0; q < p.in; ++q) outIdx_[i + q] = v + idx_[p.i0 + q];
+      v += p.vn;
+      i += p.in;
+    }
+    Draw2D::Triangles(tex, outVerts_.data(), nv, outIdx_.data(), ni);
+    ++runs;
   }
   Begin();
-  return calls;
+  return runs;
 }
 
 }  // namespace wv

@@ -6,6 +6,7 @@
 // stays above every earlier piece it overlaps. All buffers are reused from
 // frame to frame.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "math/Color.h"
@@ -38,14 +39,23 @@ class UiBatch {
     uint32_t v0, vn, i0, in;
     Rect bounds;
     int layer;
+    int rank;  // texture order inside its layer
     bool onTop;
   };
+  void assignLayers();
+
   std::vector<Vertex2D> verts_;
   std::vector<uint32_t> idx_;
   std::vector<Piece> pieces_;
   std::vector<uint32_t> order_;
-  std::vector<Vertex2D> outVerts_;
+  std::vector<std::pair<const Texture*, int>> ranks_;
+  std::vector<Vertex2D> outVerts_;  // one run, sized up as needed (never shrunk)
   std::vector<uint32_t> outIdx_;
+  // Overlap search: the pieces staged so far, binned by the grid cells they
+  // touch, so each piece is compared only with pieces near it.
+  static constexpr int kGrid = 16;
+  std::vector<std::vector<uint32_t>> cells_;
+  std::vector<uint32_t> seen_;
   bool open_ = false;
 };
 

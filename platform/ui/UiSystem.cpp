@@ -129,6 +129,15 @@ void UiSystem::ensureLayout() {
   if (dirty_) Layout();
 }
 
+UiComponent* UiSystem::asUi(Component* c) {
+  const TypeInfo* ti = c->typeInfo();
+  if (!ti) return dynamic_cast<UiComponent*>(c);
+  auto it = uiTypes_.find(ti);
+  if (it == uiTypes_.end()) it = uiTypes_.emplace(ti, dynamic_cast<UiComponent*>(c) != nullptr).first;
+  // Every component of one registered type has the same C++ type.
+  return it->second ? static_cast<UiComponent*>(c) : nullptr;
+}
+
 Vector2 UiSystem::childSize(SceneObject* child) const {
   if (auto* rl = child->GetComponent<RectLayout>()) return rl->sizeDelta;
   return {0, 0};
@@ -143,7 +152,7 @@ void UiSystem::walk(SceneObject* obj, const Rect& parentRect, const UiMatrix& pa
   CanvasGroup* group = nullptr;
   ListLayout* list = nullptr;
   for (auto& c : obj->components()) {
-    auto* u = dynamic_cast<UiComponent*>(c.get());
+    UiComponent* u = asUi(c.get());
     if (!u || n == kMaxUiComponents) continue;
     comps[n++] = u;
     switch (u->uiKind()) {
@@ -205,6 +214,12 @@ void UiSystem::walk(SceneObject* obj, const Rect& parentRect, const UiMatrix& pa
   }
 
   Rect screen = m.Apply(rect);
+  Graphic* firstGraphic = nullptr;
+  for (int k = 0; k < n; ++k)
+    if (comps[k]->uiKind() == UiComponent::Kind::Graphic && comps[k]->enabled()) {
+      firstGraphic = static_cast<Graphic*>(comps[k]);
+      break;
+    }
   for (int k = 0; k < n; ++k) {
     UiComponent* u = comps[k];
     u->screenRect_ = screen;
@@ -214,6 +229,7 @@ void UiSystem::walk(SceneObject* obj, const Rect& parentRect, const UiMatrix& pa
     if (u->uiKind() == UiComponent::Kind::Selectable && u->enabled()) {
       auto* s = static_cast<Selectable*>(u);
       s->groupsAllow_ = st.interactable;
+      s->nodeGraphic_ = firstGraphic;
       if (st.widget == nullptr || st.widget->gameObject() != obj) st.widget = s;
       if (s == open_.get()) {
         openCanvas_ = canvasIndex;

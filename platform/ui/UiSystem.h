@@ -12,6 +12,7 @@
 // first touch also drives it).
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Engine.h"
@@ -24,11 +25,14 @@
 namespace wv {
 
 class Canvas;
+class Component;
 class Dropdown;
 class Graphic;
 class InputField;
 class Selectable;
 class SceneObject;
+class UiComponent;
+struct TypeInfo;
 
 struct UiStats {
   int canvases = 0;
@@ -116,6 +120,11 @@ class UiSystem : public EngineService {
   void release(int id, Vector2 p, bool click);
   void updateHover();
   void drawCaret(InputField* field, float alpha);
+
+  // Whether components of a registered type are UI components, found once
+  // per type (cheaper than a dynamic_cast per component per pass).
+  UiComponent* asUi(Component* c);
+  std::unordered_map<const TypeInfo*, bool> uiTypes_;
 
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Canvas*> ordered_;

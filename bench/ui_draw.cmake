@@ -1,0 +1,1 @@
+wv_bench(ui_draw DEPS wv_ui)
