@@ -144,7 +144,7 @@ void Dropdown::ScrollRows(int delta) {
   firstRow_ = std::clamp(firstRow_ + delta, 0, std::max(0, static_cast<int>(options.size()) - rows_));
 }
 
-void Dropdown::PrepareList(GlyphAtlas& atlas) {
+void Dropdown::PrepareList(GlyphAtlas& atlas, float canvasScale) {
   rowLayouts_.resize(options.size());
   rowMeshes_.resize(options.size());
   float sx = std::fabs(matrix_.sx), sy = std::fabs(matrix_.sy);
@@ -160,7 +160,7 @@ void Dropdown::PrepareList(GlyphAtlas& atlas) {
     float picture = options[i].image ? itemHeight : 0;
     Vector2 box{list_.width / (sx > 0 ? sx : 1) - 2 * kRowPadding - picture, itemHeight};
     rowLayouts_[i].Update(options[i].text, s, box);
-    rowMeshes_[i].Prepare(rowLayouts_[i], atlas, sx, sy);
+    rowMeshes_[i].Prepare(rowLayouts_[i], atlas, sx, sy, canvasScale);
   }
 }
 

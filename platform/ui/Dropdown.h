@@ -70,7 +70,7 @@ class Dropdown : public Selectable {
   void OnDisable() override;
 
   int RowAt(Vector2 p) const;
-  void PrepareList(GlyphAtlas& atlas);
+  void PrepareList(GlyphAtlas& atlas, float canvasScale);
   void PopulateList(UiBatch& batch, GlyphAtlas& atlas, float alpha);
   int hoverRow_ = -1;
 

@@ -22,6 +22,7 @@ struct UiDrawContext {
   Rect screen;       // the element's rect in window pixels
   UiMatrix matrix;   // its layout space to window pixels
   Color multiply;    // widget tint x group opacity
+  float canvasScale = 1;  // the canvas's pixels per unit (glyph rasters)
 };
 
 class Graphic : public UiComponent {

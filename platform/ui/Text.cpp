@@ -50,7 +50,7 @@ Rect Text::CaretRect() {
 
 void Text::Prepare(const UiDrawContext& ctx) {
   const TextLayout& l = layout();
-  mesh_.Prepare(l, *ctx.atlas, std::fabs(ctx.matrix.sx), std::fabs(ctx.matrix.sy));
+  mesh_.Prepare(l, *ctx.atlas, std::fabs(ctx.matrix.sx), std::fabs(ctx.matrix.sy), ctx.canvasScale);
 }
 
 void Text::Populate(const UiDrawContext& ctx) {

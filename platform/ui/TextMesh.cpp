@@ -8,10 +8,12 @@
 
 namespace wv {
 
-bool TextMesh::Prepare(const TextLayout& layout, GlyphAtlas& atlas, float ppuX, float ppuY) {
+bool TextMesh::Prepare(const TextLayout& layout, GlyphAtlas& atlas, float ppuX, float ppuY, float canvasScale) {
   if (layout_ == &layout && layoutVersion_ == layout.version() && atlasGeneration_ == atlas.generation() &&
-      ppuX_ == ppuX && ppuY_ == ppuY)
+      ppuX_ == ppuX && ppuY_ == ppuY && canvasScale_ == canvasScale)
     return false;
+  float raster = canvasScale > 0 ? canvasScale : ppuY;
+  if (ppuY > raster * 1.01f) raster *= std::min(4.0f, std::ceil(ppuY / raster * 4) / 4);
   Font* font = layout.font();
   // A rebuild can move earlier glyphs of this same text (the atlas grew or
   // started over); build again then, at most a few times.
@@ -20,7 +22,7 @@ bool TextMesh::Prepare(const TextLayout& layout, GlyphAtlas& atlas, float ppuX, 
     quads_.clear();
     if (font) {
       float target = layout.fontSize() * ppuY;
-      int px = std::clamp(static_cast<int>(std::lround(target)), 1, GlyphAtlas::kMaxPixelSize);
+      int px = std::clamp(static_cast<int>(std::lround(layout.fontSize() * raster)), 1, GlyphAtlas::kMaxPixelSize);
       float k = target / static_cast<float>(px);  // raster size to drawn size
       for (const LaidGlyph& g : layout.glyphs()) {
         GlyphAtlas::Entry e = atlas.Get(*font, g.glyph, px);
@@ -42,6 +44,7 @@ bool TextMesh::Prepare(const TextLayout& layout, GlyphAtlas& atlas, float ppuX, 
   atlasGeneration_ = atlas.generation();
   ppuX_ = ppuX;
   ppuY_ = ppuY;
+  canvasScale_ = canvasScale;
   return true;
 }
 

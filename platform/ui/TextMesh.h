@@ -18,8 +18,13 @@ class UiBatch;
 
 class TextMesh {
  public:
-  // Rasterises missing glyphs; true when the mesh was rebuilt.
-  bool Prepare(const TextLayout& layout, GlyphAtlas& atlas, float pixelsPerUnitX, float pixelsPerUnitY);
+  // Rasterises missing glyphs; true when the mesh was rebuilt. Glyphs are
+  // drawn at pixelsPerUnit but rasterised for canvasScale (the canvas's
+  // pixels per unit), so a text in a scaling pop-up reuses its glyphs instead
+  // of rasterising every size it passes through; only enlargements pick a
+  // larger raster, in quarter steps.
+  bool Prepare(const TextLayout& layout, GlyphAtlas& atlas, float pixelsPerUnitX, float pixelsPerUnitY,
+               float canvasScale);
   // Stages the quads with the top-left of the text box at `origin` (pixels).
   // Untagged glyphs take `color`; tagged ones their own colour with the
   // alpha of `color`; all are multiplied by `multiply`.
@@ -35,7 +40,7 @@ class TextMesh {
   std::vector<Quad> quads_;
   uint64_t layoutVersion_ = 0, atlasGeneration_ = 0;
   const TextLayout* layout_ = nullptr;
-  float ppuX_ = 0, ppuY_ = 0;
+  float ppuX_ = 0, ppuY_ = 0, canvasScale_ = 0;
 };
 
 }  // namespace wv

@@ -116,6 +116,7 @@ void UiSystem::Layout() {
     Rect root{0, 0, window.x / f, window.y / f};
     UiMatrix m{f, f, 0, 0};
     size_t begin = items_.size();
+    canvasScale_ = f;
     rectStack_.clear();
     sizeStack_.clear();
     walk(c->gameObject(), root, m, WalkState{}, &root, static_cast<int>(i), true);
@@ -247,7 +248,7 @@ void UiSystem::walk(SceneObject* obj, const Rect& parentRect, const UiMatrix& pa
     UiComponent* u = comps[k];
     if (u->uiKind() != UiComponent::Kind::Graphic || !u->enabled()) continue;
     auto* g = static_cast<Graphic*>(u);
-    items_.push_back(Item{g, st.widget, screen, m, st.alpha, g->raycastTarget && st.blocks});
+    items_.push_back(Item{g, st.widget, screen, m, st.alpha, g->raycastTarget && st.blocks, canvasScale_});
   }
 
   if (list) {
@@ -484,6 +485,7 @@ void UiSystem::Draw() {
     ctx.matrix = it.matrix;
     Color t = it.graphic->tint();
     ctx.multiply = Color{t.r, t.g, t.b, t.a * it.alpha};
+    ctx.canvasScale = it.canvasScale;
     return ctx;
   };
   // Glyphs first: rasterising may grow the atlas and move glyphs that
@@ -492,7 +494,7 @@ void UiSystem::Draw() {
   for (int attempt = 0; attempt < 3; ++attempt) {
     uint64_t generation = atlas_.generation();
     for (const Item& it : items_) it.graphic->Prepare(context(it));
-    if (dd && openCanvas_ >= 0) dd->PrepareList(atlas_);
+    if (dd && openCanvas_ >= 0) dd->PrepareList(atlas_, ordered_[openCanvas_]->scale());
     if (atlas_.generation() == generation) break;
   }
   atlas_.Upload();

@@ -89,6 +89,7 @@ class UiSystem : public EngineService {
     UiMatrix matrix;
     float alpha;
     bool hittable;
+    float canvasScale;
   };
   struct WalkState {
     float alpha = 1;
@@ -134,6 +135,7 @@ class UiSystem : public EngineService {
   std::vector<Vector2> sizeStack_;
   uint64_t pass_ = 0;
   bool dirty_ = true;
+  float canvasScale_ = 1;  // of the canvas being walked
 
   std::vector<Pointer> pointers_;
   Ref<Selectable> focused_;

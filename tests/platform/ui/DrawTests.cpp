@@ -5,7 +5,10 @@
 #include "UiFixture.h"
 #include "input/Input.h"
 #include "render/Draw2D.h"
+#include "core/Settings.h"
 #include "ui/Button.h"
+#include "ui/Dropdown.h"
+#include "ui/FontLibrary.h"
 #include "ui/Image.h"
 #include "ui/RectLayout.h"
 #include "ui/Text.h"
@@ -173,6 +176,90 @@ TEST_F(DrawTest, ImageFillSliceAndAspect) {
   Show(R"({"name": "I", "components": [)" + At(0, 0, 100, 100) +
        R"(, {"$type": "Image", "sprite": "test/frame", "type": "Sliced"}]})");
   EXPECT_EQ(AllVertices().at(2).position, Vector2(10, 10));
+}
+
+TEST_F(DrawTest, ScalingPopUpsReuseTheirGlyphs) {
+  Show(R"({"name": "Popup", "scale": [0.1, 0.1, 1], "components": [)" + At(100, 100, 400, 100) + R"(],
+          "children": [{"name": "Title", "components": [{"$type": "Text", "text": "Level complete", "fontSize": 30}]}]})");
+  SceneObject* popup = SceneObject::Find("Canvas/Popup");
+  size_t glyphs = UiSystem::Get()->atlas().glyphCount();
+  size_t quads = AllVertices().size();
+  ASSERT_GT(quads, 0u);
+  for (int i = 1; i <= 20; ++i) {  // a scale-in tween
+    float s = 0.1f + 0.9f * i / 20;
+    popup->transform()->SetLocalScale({s, s, 1});
+    world.Step();
+  }
+  EXPECT_EQ(UiSystem::Get()->atlas().glyphCount(), glyphs);
+  EXPECT_EQ(AllVertices().size(), quads);
+  // Blown up past its size it gets a sharper raster, once.
+  popup->transform()->SetLocalScale({2, 2, 1});
+  world.Step(3);
+  EXPECT_GT(UiSystem::Get()->atlas().glyphCount(), glyphs);
+}
+
+TEST_F(DrawTest, AFocusedInputFieldShowsABlinkingCaret) {
+  Show(R"({"name": "Name", "components": [)" + At(100, 100, 300, 40) + R"(, {"$type": "Image"},
+            {"$type": "InputField", "textComponent": "Canvas/Name/Text"}],
+          "children": [{"name": "Text", "components": [{"$type": "Text", "fontSize": 20}]}]})");
+  size_t unfocused = AllVertices().size();
+  Input::InjectMouseMove({200, 120});
+  Input::InjectMouseButton(0, true);
+  world.Step();
+  Input::InjectMouseButton(0, false);
+  world.Step();
+  Input::InjectText("Ab");
+  world.Step();
+  std::vector<Vertex2D> on = AllVertices();
+  ASSERT_EQ(on.size(), unfocused + 2 * 4 + 4);  // two glyphs and the caret
+  // The caret stands right of the last glyph.
+  float lastGlyphRight = std::max(on[on.size() - 7].position.x, on[on.size() - 6].position.x);
+  float caretLeft = on.back().position.x;
+  EXPECT_GE(caretLeft, lastGlyphRight - 1);
+  world.Step(40);  // 0.67 s later it is off
+  EXPECT_EQ(AllVertices().size(), unfocused + 2 * 4);
+}
+
+TEST_F(DrawTest, DropdownRowsShowTheirPictures) {
+  AddSprite("test/flag", 32, 24);
+  Show(R"({"name": "Country", "components": [)" + At(100, 100, 300, 40) + R"(, {"$type": "Image"},
+            {"$type": "Dropdown", "options": [{"text": "Germany", "image": "test/flag"}, {"text": "World"}]}]})");
+  auto* dd = Get<Dropdown>("Canvas/Country");
+  dd->Show();
+  world.Step();
+  const Texture* flag = Assets::Load<Sprite>("test/flag")->texture.get();
+  size_t flagCommands = 0;
+  for (auto& c : Draw2D::commands())
+    if (c.texture == flag) {
+      ++flagCommands;
+      // Fitted into the row's square at the sprite's 4:3 aspect.
+      float w = c.vertices[1].position.x - c.vertices[0].position.x;
+      float h = c.vertices[2].position.y - c.vertices[1].position.y;
+      EXPECT_NEAR(w / h, 32.0f / 24.0f, 1e-3);
+    }
+  EXPECT_EQ(flagCommands, 1u);
+}
+
+class NoFontTest : public DrawTest {
+ protected:
+  void SetUp() override {
+    Settings::Set("ui.fontDir", Value("/nonexistent"));
+    FontLibrary::Reset();
+  }
+  void TearDown() override {
+    Settings::Clear();
+    FontLibrary::Reset();
+  }
+};
+
+TEST_F(NoFontTest, AMissingFontIsReportedAndTextsStayEmpty) {
+  Show(R"({"name": "T", "components": [)" + At(0, 0, 200, 50) + R"(, {"$type": "Text", "text": "Hello"}]},
+          {"name": "I", "components": [)" + At(0, 100, 20, 20) + R"(, {"$type": "Image"}]})");
+  world.Step(2);
+  EXPECT_TRUE(world.log().Contains("UI font not loaded: cannot open font file /nonexistent/DejaVuSans.ttf"));
+  EXPECT_EQ(world.log().Count("UI font not loaded"), 1u);
+  EXPECT_EQ(Get<Text>("Canvas/T")->lineCount(), 0);
+  EXPECT_EQ(AllVertices().size(), 4u);  // the image still draws
 }
 
 }  // namespace

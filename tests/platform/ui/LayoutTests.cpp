@@ -160,6 +160,10 @@ TEST_F(LayoutTest, SortOrderAndNestingDecideWhichCanvasesDraw) {
   SceneObject::Find("Top")->SetActive(false);
   ui->Layout();
   EXPECT_EQ(ui->RaycastAt({640, 360}), Get<Image>("Bottom/Inner/I"));
+  // Within a canvas the later sibling is on top; moving it first puts it below.
+  SceneObject::Find("Bottom/Inner")->transform()->SetAsFirstSibling();
+  ui->Layout();
+  EXPECT_EQ(ui->RaycastAt({640, 360}), Get<Image>("Bottom/B"));
 }
 
 }  // namespace
