@@ -6,10 +6,18 @@
 // the extra room of a wider or taller window goes to the anchored edges).
 // Several canvases draw by ascending sortOrder (then in the order they were
 // enabled); a canvas under another canvas is an ordinary part of it.
+//
+// A WorldSpace canvas (a health bar over a car) hangs at its object's world
+// position, facing the main camera: its RectLayout's sizeDelta is its size in
+// canvas units, its pivot sits on the object, and worldScale gives metres per
+// unit, so it shrinks with distance. World canvases draw before the screen
+// canvases, the farthest first, and not at all behind the camera.
 #include "math/Vector2.h"
 #include "ui/UiComponent.h"
 
 namespace wv {
+
+enum class CanvasRenderMode { ScreenOverlay, WorldSpace };
 
 enum class CanvasScaleMode {
   ConstantPixelSize,   // scaleFactor pixels per canvas unit
@@ -20,6 +28,8 @@ enum class CanvasScaleMode {
 
 class Canvas : public UiComponent {
  public:
+  CanvasRenderMode renderMode = CanvasRenderMode::ScreenOverlay;
+  float worldScale = 0.01f;
   int sortOrder = 0;
   CanvasScaleMode scaleMode = CanvasScaleMode::Fit;
   Vector2 referenceResolution{1280, 720};

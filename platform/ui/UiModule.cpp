@@ -47,6 +47,8 @@ void RegisterUiTypes() {
                                       {"LowerLeft", Alignment::LowerLeft},
                                       {"LowerCenter", Alignment::LowerCenter},
                                       {"LowerRight", Alignment::LowerRight}});
+  r.EnumType<CanvasRenderMode>("CanvasRenderMode", {{"ScreenOverlay", CanvasRenderMode::ScreenOverlay},
+                                                    {"WorldSpace", CanvasRenderMode::WorldSpace}});
   r.EnumType<CanvasScaleMode>("CanvasScaleMode", {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
                                                   {"Fit", CanvasScaleMode::Fit},
                                                   {"Fill", CanvasScaleMode::Fill},
@@ -91,6 +93,8 @@ void RegisterUiTypes() {
       .field("sizeDelta", &RectLayout::sizeDelta)
       .method("Stretch", &RectLayout::Stretch);
   r.ComponentType<Canvas>("Canvas")
+      .field("renderMode", &Canvas::renderMode)
+      .field("worldScale", &Canvas::worldScale)
       .field("sortOrder", &Canvas::sortOrder)
       .field("scaleMode", &Canvas::scaleMode)
       .field("referenceResolution", &Canvas::referenceResolution)

@@ -6,6 +6,7 @@
 #include "core/SceneObject.h"
 #include "core/Time.h"
 #include "input/Input.h"
+#include "render/Camera.h"
 #include "render/Draw2D.h"
 #include "render/Renderer.h"
 #include "ui/Canvas.h"
@@ -97,29 +98,66 @@ void UiSystem::Forget(Selectable* s) {
 
 // ------------------------------------------------------------------ layout
 
+bool UiSystem::place(Canvas* c, Vector2 window, Placement& out) const {
+  out.canvas = c;
+  out.distance = 0;
+  if (c->renderMode == CanvasRenderMode::ScreenOverlay) {
+    float f = c->ScaleFor(window);
+    out.root = Rect{0, 0, window.x / f, window.y / f};
+    out.matrix = UiMatrix{f, f, 0, 0};
+    out.rasterScale = f;
+    return true;
+  }
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  Vector3 at = c->transform()->position();
+  Vector3 p = cam->WorldToScreen(at);
+  if (!(p.z > cam->nearPlane) || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  // Pixels per metre at the canvas's distance, across the view.
+  Vector3 q = cam->WorldToScreen(at + cam->transform()->right());
+  float perMetre = std::hypot(q.x - p.x, q.y - p.y);
+  float f = perMetre * (c->worldScale > 0 ? c->worldScale : 0.01f);
+  if (!(f > 1e-4f) || !std::isfinite(f)) return false;
+  const RectLayout* rl = c->GetComponent<RectLayout>();
+  Vector2 size = rl ? rl->sizeDelta : Vector2{100, 100};
+  Vector2 pivot = rl ? rl->pivot : Vector2{0.5f, 0.5f};
+  out.root = Rect{0, 0, std::max(0.0f, size.x), std::max(0.0f, size.y)};
+  out.matrix = UiMatrix{f, f, p.x - pivot.x * out.root.width * f, p.y - pivot.y * out.root.height * f};
+  // Half-octave steps: moving cars do not rasterise every size they pass.
+  out.rasterScale = std::exp2(std::round(std::log2(f) * 2) / 2);
+  out.distance = p.z;
+  return true;
+}
+
 void UiSystem::Layout() {
   ++pass_;
   dirty_ = false;
   items_.clear();
   ranges_.clear();
   ordered_.clear();
+  placements_.clear();
   openCanvas_ = focusCanvas_ = -1;
   std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
-  for (auto& r : canvases_)
-    if (r->isActiveAndEnabled() && !HasCanvasAbove(r.get())) ordered_.push_back(r.get());
-  std::stable_sort(ordered_.begin(), ordered_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   Vector2 window = screenSize();
-  for (size_t i = 0; i < ordered_.size(); ++i) {
-    Canvas* c = ordered_[i];
-    float f = c->ScaleFor(window);
-    Rect root{0, 0, window.x / f, window.y / f};
-    UiMatrix m{f, f, 0, 0};
+  for (auto& r : canvases_) {
+    Placement pl;
+    if (r->isActiveAndEnabled() && !HasCanvasAbove(r.get()) && place(r.get(), window, pl)) placements_.push_back(pl);
+  }
+  // World canvases first, farthest first; then the screen by sort order.
+  std::stable_sort(placements_.begin(), placements_.end(), [](const Placement& a, const Placement& b) {
+    bool aw = a.canvas->renderMode == CanvasRenderMode::WorldSpace, bw = b.canvas->renderMode == CanvasRenderMode::WorldSpace;
+    if (aw != bw) return aw;
+    if (aw) return a.distance > b.distance;
+    return a.canvas->sortOrder < b.canvas->sortOrder;
+  });
+  for (size_t i = 0; i < placements_.size(); ++i) {
+    const Placement& pl = placements_[i];
+    ordered_.push_back(pl.canvas);
     size_t begin = items_.size();
-    canvasScale_ = f;
+    canvasScale_ = pl.rasterScale;
     rectStack_.clear();
     sizeStack_.clear();
-    walk(c->gameObject(), root, m, WalkState{}, &root, static_cast<int>(i), true);
+    walk(pl.canvas->gameObject(), pl.root, pl.matrix, WalkState{}, &pl.root, static_cast<int>(i), true);
     ranges_.push_back(CanvasRange{begin, items_.size()});
   }
   stats_.canvases = static_cast<int>(ordered_.size());
@@ -494,7 +532,7 @@ void UiSystem::Draw() {
   for (int attempt = 0; attempt < 3; ++attempt) {
     uint64_t generation = atlas_.generation();
     for (const Item& it : items_) it.graphic->Prepare(context(it));
-    if (dd && openCanvas_ >= 0) dd->PrepareList(atlas_, ordered_[openCanvas_]->scale());
+    if (dd && openCanvas_ >= 0) dd->PrepareList(atlas_, placements_[openCanvas_].rasterScale);
     if (atlas_.generation() == generation) break;
   }
   atlas_.Upload();

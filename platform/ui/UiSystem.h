@@ -127,8 +127,20 @@ class UiSystem : public EngineService {
   UiComponent* asUi(Component* c);
   std::unordered_map<const TypeInfo*, bool> uiTypes_;
 
+  // Where a canvas lands this pass: its root rect and map, and for glyph
+  // rasters a scale that changes in steps as a world canvas moves.
+  struct Placement {
+    Canvas* canvas;
+    Rect root;
+    UiMatrix matrix;
+    float rasterScale;
+    float distance;  // world canvases: from the camera
+  };
+  bool place(Canvas* c, Vector2 window, Placement& out) const;
+
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Canvas*> ordered_;
+  std::vector<Placement> placements_;
   std::vector<Item> items_;
   std::vector<CanvasRange> ranges_;
   std::vector<Rect> rectStack_;

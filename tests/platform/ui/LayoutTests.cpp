@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "UiFixture.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
@@ -164,6 +166,46 @@ TEST_F(LayoutTest, SortOrderAndNestingDecideWhichCanvasesDraw) {
   SceneObject::Find("Bottom/Inner")->transform()->SetAsFirstSibling();
   ui->Layout();
   EXPECT_EQ(ui->RaycastAt({640, 360}), Get<Image>("Bottom/B"));
+}
+
+}  // namespace
+}  // namespace wv::test
+
+namespace wv::test {
+namespace {
+
+TEST_F(LayoutTest, WorldCanvasesHangOverTheirObjectAndShrinkWithDistance) {
+  Load(R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "components": [{"$type": "Camera"}]},
+      {"name": "Near", "position": [0, 0, 10], "components": [{"$type": "Canvas", "renderMode": "WorldSpace",
+         "worldScale": 0.01}, {"$type": "RectLayout", "sizeDelta": [200, 40], "pivot": [0.5, 1]}],
+       "children": [{"name": "Bar", "components": [{"$type": "Image"}]}]},
+      {"name": "Far", "position": [0, 0, 20], "components": [{"$type": "Canvas", "renderMode": "WorldSpace"},
+         {"$type": "RectLayout", "sizeDelta": [200, 40], "pivot": [0.5, 1]}],
+       "children": [{"name": "Bar", "components": [{"$type": "Image"}]}]},
+      {"name": "Behind", "position": [0, 0, -5], "components": [{"$type": "Canvas", "renderMode": "WorldSpace"}],
+       "children": [{"name": "Bar", "components": [{"$type": "Image"}]}]},
+      {"name": "Hud", "components": [{"$type": "Canvas"}], "children": [
+        {"name": "Corner", "components": [{"$type": "RectLayout", "anchorMin": [0, 0], "anchorMax": [0, 0],
+          "pivot": [0, 0], "sizeDelta": [10, 10]}, {"$type": "Image"}]}]}]})");
+  Rect nearBar = Get<Image>("Near/Bar")->screenRect();
+  Rect farBar = Get<Image>("Far/Bar")->screenRect();
+  // Straight ahead: centred across, its bottom edge (the pivot) on the view's middle.
+  EXPECT_NEAR(nearBar.center().x, 640, 0.01);
+  EXPECT_NEAR(nearBar.yMax(), 360, 0.01);
+  // Twice as far, half the size.
+  EXPECT_NEAR(farBar.width * 2, nearBar.width, 0.01);
+  EXPECT_NEAR(nearBar.width / nearBar.height, 5, 1e-3);
+  // 2 m wide at 10 m with a 60 degree vertical view: 2 / (2 * 10 * tan 30) of the height.
+  EXPECT_NEAR(nearBar.width, 720 * 2 / (20 * std::tan(30 * 3.14159265f / 180)), 0.05);
+  EXPECT_FALSE(Get<Image>("Behind/Bar")->laidOut());
+  // Nearer world canvases sit above farther ones; the screen canvas above both.
+  auto* ui = UiSystem::Get();
+  EXPECT_EQ(ui->RaycastAt(nearBar.center()), Get<Image>("Near/Bar"));
+  EXPECT_EQ(ui->stats().canvases, 3);
+  SceneObject::Find("Near")->transform()->SetPosition({0, 0, 30});
+  ui->Layout();
+  EXPECT_EQ(ui->RaycastAt({640, 359}), Get<Image>("Far/Bar"));
 }
 
 }  // namespace
