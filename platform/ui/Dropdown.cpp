@@ -184,7 +184,7 @@ void Dropdown::PopulateList(UiBatch& batch, GlyphAtlas& atlas, float alpha) {
     Rect row = RowRect(i);
     float x = row.x + kRowPadding * sx;
     if (const Sprite* pic = options[i].image.get(); pic && pic->texture) {
-      float side = row.height - 2 * kRowPadding * sx * 0.5f;
+      float side = row.height - kRowPadding * sx;
       Rect at{x, row.y + (row.height - side) * 0.5f, side, side};
       float tw = static_cast<float>(pic->texture->width()), th = static_cast<float>(pic->texture->height());
       Rect uv{pic->rect.x / tw, pic->rect.y / th, pic->rect.width / tw, pic->rect.height / th};

@@ -1,12 +1,12 @@
 #pragma once
 // Base of the list layouts: places the active children of its object one
 // after another, top to bottom (VerticalLayout) or left to right
-// (HorizontalLayout): rows of a lobby list,
-// a pile of notices. Each child keeps its own size along the list (its
-// RectLayout's sizeDelta) and, with stretchChildren, fills the list across;
-// the children's anchors and positions are ignored. The block of children is
-// placed inside the padding by childAlignment. With fitContent the list's own
-// length becomes that of its children plus padding (its pivot stays put).
+// (HorizontalLayout): rows of a lobby list, a pile of notices. Each child
+// keeps its own size along the list (its RectLayout's sizeDelta) and, with
+// stretchChildren, fills the list across; the children's anchors and
+// positions are ignored. The block of children is placed inside the padding
+// by childAlignment. With fitContent the list's own length becomes that of
+// its children plus padding (its pivot stays put).
 #include "math/Vector2.h"
 #include "render/Sprite.h"
 #include "ui/Alignment.h"
