@@ -21,16 +21,16 @@ void Dropdown::SetValue(int v) {
   v = clamp(v);
   if (v == value) return;
   value = v;
-  RefreshShownValue();
+  RefreshLabel();
   onValueChanged.Invoke(value);
 }
 
-void Dropdown::SetValueWithoutNotify(int v) {
+void Dropdown::SetValueQuietly(int v) {
   value = clamp(v);
-  RefreshShownValue();
+  RefreshLabel();
 }
 
-void Dropdown::RefreshShownValue() {
+void Dropdown::RefreshLabel() {
   const DropdownOption* o = options.empty() ? nullptr : &options[clamp(value)];
   if (Text* t = captionText.get()) {
     const std::string& shown = o ? o->text : std::string();
@@ -51,19 +51,19 @@ void Dropdown::AddOption(std::string text, std::shared_ptr<Sprite> image) {
     o.image = AssetRef<Sprite>(std::move(n), std::move(image));
   }
   options.push_back(std::move(o));
-  RefreshShownValue();
+  RefreshLabel();
 }
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
   for (auto& t : texts) options.push_back(DropdownOption{t, {}});
-  RefreshShownValue();
+  RefreshLabel();
 }
 
 void Dropdown::ClearOptions() {
   options.clear();
   value = 0;
   Hide();
-  RefreshShownValue();
+  RefreshLabel();
 }
 
 void Dropdown::Show() {
@@ -122,7 +122,7 @@ void Dropdown::placeList() {
 void Dropdown::OnLayout() {
   Selectable::OnLayout();
   if (!options.empty() && value != clamp(value)) value = clamp(value);
-  RefreshShownValue();
+  RefreshLabel();
   if (isExpanded()) {
     if (!IsInteractable() || options.empty()) Hide();
     else placeList();

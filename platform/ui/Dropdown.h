@@ -5,7 +5,7 @@
 // closes the list; a press anywhere else closes it. Long lists scroll by
 // rows (mouse wheel or dragging). The caption text and image show the chosen
 // option. SetValue raises the event when the value changes; writing `value`
-// directly, or SetValueWithoutNotify, does not.
+// directly, or SetValueQuietly, does not.
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +46,8 @@ class Dropdown : public Selectable {
   Color selectedColor{0.74f, 0.84f, 1, 1};
 
   void SetValue(int v);
-  void SetValueWithoutNotify(int v);
-  void RefreshShownValue();
+  void SetValueQuietly(int v);
+  void RefreshLabel();
   void AddOption(std::string text, std::shared_ptr<Sprite> image = nullptr);
   void AddOptions(const std::vector<std::string>& texts);
   void ClearOptions();

@@ -4,7 +4,7 @@
 // preserveAspect); Sliced keeps the sprite's borders at their size and
 // stretches the middle; Filled shows fillAmount (0..1) of it: a bar from
 // one side (Horizontal: origin 0 left, 1 right; Vertical: 0 bottom, 1 top)
-// or a clock sweep (Radial360: origin 0 top, 1 right, 2 bottom, 3 left).
+// or a clock sweep (Radial: origin 0 top, 1 right, 2 bottom, 3 left).
 #include <memory>
 
 #include "core/Assets.h"
@@ -14,7 +14,7 @@
 namespace wv {
 
 enum class ImageType { Simple, Sliced, Filled };
-enum class FillMethod { Horizontal, Vertical, Radial360 };
+enum class FillMethod { Horizontal, Vertical, Radial };
 
 class Image : public Graphic {
  public:

@@ -43,30 +43,30 @@ void InputField::SetText(std::string t) {
   onValueChanged.Invoke(text);
 }
 
-void InputField::SetTextWithoutNotify(std::string t) { text = limited(std::move(t)); }
+void InputField::SetTextQuietly(std::string t) { text = limited(std::move(t)); }
 
 bool InputField::isFocused() const {
   UiSystem* ui = UiSystem::Get();
   return ui && ui->focused() == this;
 }
 
-void InputField::ActivateInputField() {
+void InputField::Focus() {
   if (UiSystem* ui = UiSystem::Get())
     if (IsInteractable() && !readOnly) ui->SetFocus(this);
 }
 
-void InputField::DeactivateInputField() {
+void InputField::EndEdit() {
   if (UiSystem* ui = UiSystem::Get())
     if (ui->focused() == this) ui->SetFocus(nullptr);
 }
 
-void InputField::OnPointerClick(const PointerEvent&) { ActivateInputField(); }
+void InputField::OnPointerClick(const PointerEvent&) { Focus(); }
 
 void InputField::OnDeselect() { onEndEdit.Invoke(text); }
 
 void InputField::ProcessKeys() {
   if (!IsInteractable() || readOnly) {
-    DeactivateInputField();
+    EndEdit();
     return;
   }
   std::string next = text;
@@ -77,7 +77,7 @@ void InputField::ProcessKeys() {
   }
   if (Input::GetKeyDown(KeyCode::Backspace)) next.resize(DropLastCodepoint(next));
   if (next != text) SetText(std::move(next));
-  if (Input::GetKeyDown(KeyCode::Return)) DeactivateInputField();
+  if (Input::GetKeyDown(KeyCode::Return)) EndEdit();
 }
 
 void InputField::OnLayout() {

@@ -29,11 +29,11 @@ class InputField : public Selectable {
   UiEvent<std::string> onEndEdit;
 
   void SetText(std::string t);
-  void SetTextWithoutNotify(std::string t);
+  void SetTextQuietly(std::string t);
   bool isFocused() const;
   // Focuses it (as a click does) / ends the edit.
-  void ActivateInputField();
-  void DeactivateInputField();
+  void Focus();
+  void EndEdit();
 
   // Applies this frame's keyboard input (called by the UI system while focused).
   void ProcessKeys();

@@ -24,7 +24,7 @@ class Slider : public Selectable {
   UiEvent<float> onValueChanged;
 
   void SetValue(float v);
-  void SetValueWithoutNotify(float v) { value = Clamp(v); }
+  void SetValueQuietly(float v) { value = Clamp(v); }
   // 0..1 along the direction.
   float normalizedValue() const;
   void SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * t); }

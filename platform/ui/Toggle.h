@@ -1,7 +1,7 @@
 #pragma once
 // An on/off switch: a click flips isOn and raises onValueChanged with the new
 // state; `graphic` (the check mark) shows only while on. Writing isOn
-// directly, or SetIsOnWithoutNotify, changes the state without the event.
+// directly, or SetIsOnQuietly, changes the state without the event.
 #include "ui/Selectable.h"
 #include "ui/UiEvent.h"
 
@@ -14,7 +14,7 @@ class Toggle : public Selectable {
   UiEvent<bool> onValueChanged;
 
   void SetIsOn(bool on);
-  void SetIsOnWithoutNotify(bool on) { isOn = on; }
+  void SetIsOnQuietly(bool on) { isOn = on; }
 
  protected:
   void OnPointerClick(const PointerEvent&) override;

@@ -62,7 +62,7 @@ void RegisterUiTypes() {
                         {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}, {"Filled", ImageType::Filled}});
   r.EnumType<FillMethod>("FillMethod", {{"Horizontal", FillMethod::Horizontal},
                                         {"Vertical", FillMethod::Vertical},
-                                        {"Radial360", FillMethod::Radial360}});
+                                        {"Radial", FillMethod::Radial}});
   r.EnumType<SliderDirection>("SliderDirection", {{"LeftToRight", SliderDirection::LeftToRight},
                                                   {"RightToLeft", SliderDirection::RightToLeft},
                                                   {"BottomToTop", SliderDirection::BottomToTop},
@@ -194,8 +194,8 @@ void RegisterUiTypes() {
       .field("onValueChanged", &InputField::onValueChanged)
       .field("onEndEdit", &InputField::onEndEdit)
       .method("SetText", &InputField::SetText)
-      .method("ActivateInputField", &InputField::ActivateInputField)
-      .method("DeactivateInputField", &InputField::DeactivateInputField);
+      .method("Focus", &InputField::Focus)
+      .method("EndEdit", &InputField::EndEdit);
 }
 
 void InstallUi(Engine& engine) {

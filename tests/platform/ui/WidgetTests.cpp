@@ -63,7 +63,7 @@ TEST_F(WidgetTest, SliderFollowsThePointerAndReportsChanges) {
   Probe()->calls.clear();
   slider->SetValue(5);
   slider->SetValue(5);
-  slider->SetValueWithoutNotify(7);
+  slider->SetValueQuietly(7);
   slider->value = 50;  // out of range: clamped at the next layout, silently
   UiSystem::Get()->Layout();
   EXPECT_FLOAT_EQ(slider->value, 10);
@@ -130,7 +130,7 @@ TEST_F(WidgetTest, LongDropdownListsScrollAndOpenUpwardsAtTheBottom) {
   auto* dd = Get<Dropdown>("Canvas/Pick");
   dd->ClearOptions();
   for (int i = 0; i < 30; ++i) dd->AddOption("Country " + std::to_string(i));
-  dd->SetValueWithoutNotify(0);
+  dd->SetValueQuietly(0);
   UiDriver::Click("Canvas/Pick");
   ASSERT_TRUE(dd->isExpanded());
   EXPECT_EQ(dd->visibleRows(), 5);
@@ -164,7 +164,7 @@ TEST_F(WidgetTest, ToggleFlipsAndShowsItsCheckMarkOnlyWhenOn) {
   EXPECT_FALSE(toggle->isOn);
   UiSystem::Get()->Layout();
   EXPECT_FLOAT_EQ(check->tint().a, 0);
-  toggle->SetIsOnWithoutNotify(true);
+  toggle->SetIsOnQuietly(true);
   toggle->SetIsOn(true);
   UiDriver::Click("Canvas/Sound");
   EXPECT_EQ(Probe()->calls, (Calls{"Flag off", "Flag off"}));
