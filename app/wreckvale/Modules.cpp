@@ -3,6 +3,7 @@
 #include "audio/AudioModule.h"
 #include "input/Input.h"
 #include "render/Renderer.h"
+#include "ui/Ui.h"
 
 namespace wv::app {
 
@@ -10,6 +11,7 @@ void RegisterModules() {
   // Each module registers its component types here, lowest layer first.
   RegisterRenderTypes();
   RegisterAudioTypes();
+  RegisterUiTypes();
 }
 
 void InstallServices(Engine& engine, const RunOptions& options) {
@@ -21,6 +23,8 @@ void InstallServices(Engine& engine, const RunOptions& options) {
   render.height = options.height;
   InstallRenderer(engine, render);
   InstallAudio(engine, options.headless);
+  // After input and the renderer: the UI reads the frame's input and draws as an overlay.
+  InstallUi(engine);
 }
 
 }  // namespace wv::app
