@@ -4,6 +4,7 @@
 #include "input/Input.h"
 #include "render/Renderer.h"
 #include "ui/Ui.h"
+#include "profile/ProfileModule.h"
 
 namespace wv::app {
 
@@ -12,6 +13,7 @@ void RegisterModules() {
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
+  RegisterProfileTypes();
 }
 
 void InstallServices(Engine& engine, const RunOptions& options) {
