@@ -145,7 +145,7 @@ class JsonPrinter {
         return;
       case NrbfPrimitiveType::Char: {
         std::string s;
-        AppendUtf8(s, static_cast<uint32_t>(v.bits));
+        NrbfAppendUtf8(s, static_cast<uint32_t>(v.bits));
         string(s);
         return;
       }

@@ -173,7 +173,7 @@ class Parser {
                    std::to_string(limits_.maxStringBytes) + " in " + what);
     need(length, what);
     std::string_view text(reinterpret_cast<const char*>(data_ + pos_), length);
-    if (!IsValidUtf8(text)) fail(pos_, std::string("invalid UTF-8 in ") + what);
+    if (!NrbfIsValidUtf8(text)) fail(pos_, std::string("invalid UTF-8 in ") + what);
     pos_ += length;
     return text;
   }
@@ -258,7 +258,7 @@ class Parser {
     if (t == NrbfPrimitiveType::Char) {
       need(1, "a Char value");
       uint32_t cp = 0;
-      size_t len = DecodeUtf8(data_ + pos_, size_ - pos_, cp);
+      size_t len = NrbfDecodeUtf8(data_ + pos_, size_ - pos_, cp);
       if (len == 0) fail(pos_, "invalid UTF-8 in a Char value");
       pos_ += len;
       return NrbfValue::Primitive(t, cp);

@@ -4,7 +4,7 @@
 
 namespace wv {
 
-size_t DecodeUtf8(const uint8_t* s, size_t n, uint32_t& cp) {
+size_t NrbfDecodeUtf8(const uint8_t* s, size_t n, uint32_t& cp) {
   if (n == 0) return 0;
   uint8_t b0 = s[0];
   if (b0 < 0x80) {
@@ -37,7 +37,7 @@ size_t DecodeUtf8(const uint8_t* s, size_t n, uint32_t& cp) {
   return len;
 }
 
-bool IsValidUtf8(std::string_view text) {
+bool NrbfIsValidUtf8(std::string_view text) {
   auto s = reinterpret_cast<const uint8_t*>(text.data());
   size_t n = text.size();
   size_t i = 0;
@@ -56,15 +56,15 @@ bool IsValidUtf8(std::string_view text) {
       continue;
     }
     uint32_t cp;
-    size_t len = DecodeUtf8(s + i, n - i, cp);
+    size_t len = NrbfDecodeUtf8(s + i, n - i, cp);
     if (len == 0) return false;
     i += len;
   }
   return true;
 }
 
-std::string ToValidUtf8(std::string_view text) {
-  if (IsValidUtf8(text)) return std::string(text);
+std::string NrbfToValidUtf8(std::string_view text) {
+  if (NrbfIsValidUtf8(text)) return std::string(text);
   auto s = reinterpret_cast<const uint8_t*>(text.data());
   size_t n = text.size();
   std::string out;
@@ -72,7 +72,7 @@ std::string ToValidUtf8(std::string_view text) {
   size_t i = 0;
   while (i < n) {
     uint32_t cp;
-    size_t len = DecodeUtf8(s + i, n - i, cp);
+    size_t len = NrbfDecodeUtf8(s + i, n - i, cp);
     if (len == 0) {
       out += "\xef\xbf\xbd";
       ++i;
@@ -86,7 +86,7 @@ std::string ToValidUtf8(std::string_view text) {
   return out;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
+void NrbfAppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {

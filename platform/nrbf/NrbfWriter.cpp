@@ -96,8 +96,8 @@ class Emitter {
 
   void lps(std::string_view text) {
     std::string fixed;
-    if (!IsValidUtf8(text)) {
-      fixed = ToValidUtf8(text);
+    if (!NrbfIsValidUtf8(text)) {
+      fixed = NrbfToValidUtf8(text);
       text = fixed;
     }
     if (text.size() > 0x7fffffff) fail("string too long");
@@ -136,7 +136,7 @@ class Emitter {
     }
     if (declared == NrbfPrimitiveType::Char) {
       std::string s;
-      AppendUtf8(s, static_cast<uint32_t>(v.bits));
+      NrbfAppendUtf8(s, static_cast<uint32_t>(v.bits));
       std::memcpy(grow(s.size()), s.data(), s.size());
       return;
     }
