@@ -106,6 +106,13 @@ std::string Describe(const Value& v) {
 
 void Fail(const std::string& msg) { throw FieldError(msg); }
 
+std::string ScalarText(const Value& v) {
+  if (v.isInt()) return std::to_string(v.asInt());
+  if (v.isNumber()) return ToText(v.asNumber());
+  if (v.isBool()) return v.asBool() ? "true" : "false";
+  return {};
+}
+
 float ReadFloat(const Value& v) {
   if (v.isNumber()) return static_cast<float>(v.asNumber());
   if (v.isString()) {
