@@ -70,12 +70,13 @@ void ObjectPool::PoolObject(SceneObject* obj) {
   if (!obj) return;
   int index = indexOf(obj->name());
   if (index < 0) return;
-  auto& idle = pooledObjects[static_cast<size_t>(index)];
-  // Taking the same object back twice would hand it out twice.
-  if (std::find(idle.begin(), idle.end(), Ref<SceneObject>(obj)) != idle.end()) return;
+  // Idle copies are exactly those under the container: taking one back twice
+  // would hand it out twice.
+  SceneObject* container = containerObject.get();
+  if (container && obj->transform()->parent() == container->transform()) return;
   SetActiveWithChildren(obj, false);
-  if (containerObject) obj->transform()->SetParent(containerObject->transform());
-  idle.emplace_back(obj);
+  if (container) obj->transform()->SetParent(container->transform());
+  pooledObjects[static_cast<size_t>(index)].emplace_back(obj);
 }
 
 int ObjectPool::IdleCount(const std::string& objectType) const {

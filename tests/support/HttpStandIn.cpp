@@ -50,6 +50,7 @@ struct HttpStandIn::Impl {
 
 HttpStandIn::HttpStandIn() : impl_(std::make_unique<Impl>()) {
   auto serve = [this](const httplib::Request& req, httplib::Response& res) { impl_->Serve(req, res); };
+  impl_->server.set_tcp_nodelay(true);  // no waiting on delayed acknowledgements between writes
   impl_->server.Get(".*", serve);
   impl_->server.Post(".*", serve);
   impl_->server.Put(".*", serve);
