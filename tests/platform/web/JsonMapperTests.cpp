@@ -16,6 +16,7 @@ struct Inner {
 
 struct Sample {
   int count = 7;
+  int64_t big = 0;
   std::string name = "default";
   float ratio = 0.5f;
   bool flag = false;
@@ -34,6 +35,7 @@ class JsonMapping : public ::testing::Test {
     r.StructType<Inner>("Inner").field("value", &Inner::value).field("label", &Inner::label);
     r.StructType<Sample>("Sample")
         .field("count", &Sample::count)
+        .field("big", &Sample::big)
         .field("name", &Sample::name)
         .field("ratio", &Sample::ratio)
         .field("flag", &Sample::flag)
@@ -80,6 +82,8 @@ TEST_F(JsonMapping, BadDocumentsFailWithTheReasonAndChangeNothing) {
       {R"("text")", "expected a JSON object"},
       {R"({"count": "many"})", "count: "},
       {R"({"count": 1e40})", "count: "},
+      {R"({"count": 2147483648})", "count: number out of range"},
+      {R"({"big": 9223372036854775808})", "big: number out of range"},
       {R"({"flag": "yes"})", "flag: "},
       {R"({"shade": "Purple"})", "shade: "},
       {R"({"list": [1, "x"]})", "list[1]: "},
