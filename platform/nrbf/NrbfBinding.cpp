@@ -1,0 +1,159 @@
+#include "nrbf/NrbfBinding.h"
+
+namespace wv::nrbf_binding {
+
+void ReaderCore::fail(std::string_view cls, std::string_view member, const std::string& what)
+{
+    throw NrbfError(std::string(cls) + "." + std::string(member) + ": " + what);
+}
+
+std::string ReaderCore::describe(const NrbfValue& v) const
+{
+    switch (v.kind) {
+    case NrbfValue::Kind::Null: return "null";
+    case NrbfValue::Kind::Primitive: return std::string("a ") + NrbfPrimitiveTypeName(v.type) + " value";
+    case NrbfValue::Kind::Object: break;
+    }
+    const NrbfObject& o = doc_.at(v.object);
+    switch (o.kind) {
+    case NrbfObjectKind::String: return "a string";
+    case NrbfObjectKind::Class: return "an object of class " + o.classInfo->name;
+    case NrbfObjectKind::Array:
+    case NrbfObjectKind::PrimitiveArray: return "an array";
+    case NrbfObjectKind::Pending: break;
+    }
+    return "an undefined object";
+}
+
+int32_t ReaderCore::int32(const NrbfValue& v, std::string_view cls, std::string_view member) const
+{
+    if (!v.is(NrbfPrimitiveType::Int32))
+        fail(cls, member, "expected an Int32, found " + describe(v));
+    return v.asInt32();
+}
+
+float ReaderCore::single(const NrbfValue& v, std::string_view cls, std::string_view member) const
+{
+    if (!v.is(NrbfPrimitiveType::Single))
+        fail(cls, member, "expected a Single, found " + describe(v));
+    return v.asSingle();
+}
+
+bool ReaderCore::boolean(const NrbfValue& v, std::string_view cls, std::string_view member) const
+{
+    if (!v.is(NrbfPrimitiveType::Boolean))
+        fail(cls, member, "expected a Boolean, found " + describe(v));
+    return v.asBoolean();
+}
+
+std::optional<std::string> ReaderCore::string(const NrbfValue& v, std::string_view cls,
+                                              std::string_view member) const
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (!v.isObject() || doc_.at(v.object).kind != NrbfObjectKind::String)
+        fail(cls, member, "expected a string, found " + describe(v));
+    return doc_.at(v.object).text;
+}
+
+ListParts ReaderCore::list(const NrbfValue& v, std::string_view cls, std::string_view member) const
+{
+    if (!v.isObject() || doc_.at(v.object).kind != NrbfObjectKind::Class)
+        fail(cls, member, "expected a list, found " + describe(v));
+    const NrbfObject& o = doc_.at(v.object);
+    const NrbfClassInfo& info = *o.classInfo;
+    int items = info.findMember("_items", 0);
+    int size = info.findMember("_size", 1);
+    int version = info.findMember("_version", 2);
+    if (items < 0 || size < 0)
+        fail(cls, member, "expected a list, found " + describe(v));
+    ListParts parts;
+    parts.size = int32(o.values[size], cls, member);
+    parts.version = version < 0 ? 0 : int32(o.values[version], cls, member);
+    const NrbfValue& itemsValue = o.values[items];
+    if (!itemsValue.isNull()) {
+        if (!itemsValue.isObject() || (doc_.at(itemsValue.object).kind != NrbfObjectKind::Array &&
+                                       doc_.at(itemsValue.object).kind != NrbfObjectKind::PrimitiveArray))
+            fail(cls, member, "the list's items are " + describe(itemsValue) + ", not an array");
+        const NrbfObject& array = doc_.at(itemsValue.object);
+        parts.items = &array;
+        parts.capacity = static_cast<int32_t>(array.values.size());
+    }
+    if (parts.size < 0 || parts.size > parts.capacity)
+        fail(cls, member,
+             "list size " + std::to_string(parts.size) + " outside its capacity " + std::to_string(parts.capacity));
+    return parts;
+}
+
+std::vector<int32_t> ReaderCore::intItems(const ListParts& parts, std::string_view cls, std::string_view member) const
+{
+    std::vector<int32_t> out;
+    out.reserve(static_cast<size_t>(parts.size));
+    for (int32_t i = 0; i < parts.size; ++i)
+        out.push_back(int32(parts.items->values[static_cast<size_t>(i)], cls, member));
+    return out;
+}
+
+const NrbfObject& ReaderCore::element(const NrbfValue& v, std::string_view expected, std::string_view cls,
+                                      std::string_view member) const
+{
+    if (!v.isObject() || doc_.at(v.object).kind != NrbfObjectKind::Class ||
+        doc_.at(v.object).classInfo->name != expected)
+        fail(cls, member, "expected an element of class " + std::string(expected) + ", found " + describe(v));
+    return doc_.at(v.object);
+}
+
+uint32_t Builder::listObject(const NrbfClassInfo& listClass, uint32_t items, size_t size, int32_t version)
+{
+    NrbfObject list;
+    list.kind = NrbfObjectKind::Class;
+    list.classInfo = &listClass;
+    list.values = {NrbfValue::Object(items), NrbfValue::Int32(static_cast<int32_t>(size)), NrbfValue::Int32(version)};
+    return doc.addObject(std::move(list));
+}
+
+NrbfValue Builder::value(const std::optional<NrbfList<int32_t>>& list)
+{
+    if (!list)
+        return NrbfValue::Null();
+    NrbfObject array;
+    array.kind = NrbfObjectKind::PrimitiveArray;
+    array.elementType.binaryType = NrbfBinaryType::Primitive;
+    array.elementType.primitive = NrbfPrimitiveType::Int32;
+    array.values.reserve(static_cast<size_t>(list->Capacity()));
+    for (int32_t v : *list)
+        array.values.push_back(NrbfValue::Int32(v));
+    array.values.resize(static_cast<size_t>(list->Capacity()), NrbfValue::Int32(0));
+    uint32_t items = doc.addObject(std::move(array));
+    return NrbfValue::Object(listObject(IntListClassInfo(), items, list->size(), list->Version()));
+}
+
+NrbfClassInfo ListClassInfo(std::string_view elementClass, std::string_view elementLibrary)
+{
+    NrbfClassInfo info;
+    info.name = NrbfListClassName(elementClass, elementLibrary);
+    info.system = true;
+    info.memberNames = {"_items", "_size", "_version"};
+    NrbfMemberType items{NrbfBinaryType::Class, NrbfPrimitiveType::None, std::string(elementClass) + "[]",
+                         std::string(elementLibrary)};
+    NrbfMemberType int32{NrbfBinaryType::Primitive, NrbfPrimitiveType::Int32, {}, {}};
+    info.memberTypes = {items, int32, int32};
+    return info;
+}
+
+const NrbfClassInfo& IntListClassInfo()
+{
+    static const NrbfClassInfo info = [] {
+        NrbfClassInfo i;
+        i.name = NrbfListClassName(kNrbfInt32TypeName, kNrbfCoreLibrary);
+        i.system = true;
+        i.memberNames = {"_items", "_size", "_version"};
+        NrbfMemberType items{NrbfBinaryType::PrimitiveArray, NrbfPrimitiveType::Int32, {}, {}};
+        NrbfMemberType int32{NrbfBinaryType::Primitive, NrbfPrimitiveType::Int32, {}, {}};
+        i.memberTypes = {items, int32, int32};
+        return i;
+    }();
+    return info;
+}
+
+} // namespace wv::nrbf_binding

@@ -1,0 +1,352 @@
+#pragma once
+
+// Typed bindings: C++ records <-> the generic document, and from there to bytes.
+//
+// A record type R is bound by specialising NrbfRecord<R> with its stored class name, its
+// library and the list of its fields in stored order:
+//
+//   template <> struct NrbfRecord<PlayerEnvironment> {
+//       static constexpr std::string_view className = "PlayerEnvironment";
+//       static constexpr std::string_view library = kGameAssembly;
+//       template <class Self, class Visit> static void Fields(Self& r, Visit&& v)
+//       { v("ID", r.ID); v("UnlockPrice", r.UnlockPrice); v("isLocked", r.isLocked); }
+//   };
+//
+// Field types: int32_t, float, bool, std::optional<std::string> (null-able string),
+// std::optional<NrbfList<int32_t>> and std::optional<NrbfList<std::shared_ptr<X>>> for a
+// bound X (null-able list of null-able objects; shared objects stay shared both ways).
+//
+// Reading follows the runtime: a member missing from the stream reads as 0 / false / null
+// (no constructor runs), a member the record does not know is ignored. A member of the
+// wrong type, or an object of the wrong class, is an NrbfError naming the class and member.
+// Writing shares equal strings, as the runtime does with its interned literals.
+
+#include "nrbf/NrbfClassInfo.h"
+#include "nrbf/NrbfDocument.h"
+#include "nrbf/NrbfError.h"
+#include "nrbf/NrbfList.h"
+#include "nrbf/NrbfNames.h"
+#include "nrbf/NrbfReader.h"
+#include "nrbf/NrbfSchema.h"
+#include "nrbf/NrbfWriter.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace wv {
+
+template <typename R>
+struct NrbfRecord;
+
+template <typename R>
+const NrbfClassInfo& NrbfClassInfoOf();
+
+namespace nrbf_binding {
+
+// The stored pieces of a generic list object.
+struct ListParts {
+    const NrbfObject* items = nullptr; // null when the list has no backing array
+    int32_t size = 0;
+    int32_t version = 0;
+    int32_t capacity = 0;
+};
+
+// Non-template parts of reading, shared by every record type.
+class ReaderCore {
+public:
+    explicit ReaderCore(const NrbfDocument& doc) : doc_(doc) {}
+
+    [[noreturn]] static void fail(std::string_view cls, std::string_view member, const std::string& what);
+    std::string describe(const NrbfValue& v) const;
+
+    int32_t int32(const NrbfValue& v, std::string_view cls, std::string_view member) const;
+    float single(const NrbfValue& v, std::string_view cls, std::string_view member) const;
+    bool boolean(const NrbfValue& v, std::string_view cls, std::string_view member) const;
+    std::optional<std::string> string(const NrbfValue& v, std::string_view cls, std::string_view member) const;
+    ListParts list(const NrbfValue& v, std::string_view cls, std::string_view member) const;
+    std::vector<int32_t> intItems(const ListParts& parts, std::string_view cls, std::string_view member) const;
+    // The class object at v, checked to be of class expected.
+    const NrbfObject& element(const NrbfValue& v, std::string_view expected, std::string_view cls,
+                              std::string_view member) const;
+
+    const NrbfDocument& doc() const { return doc_; }
+
+protected:
+    const NrbfDocument& doc_;
+};
+
+class Reader : public ReaderCore {
+public:
+    using ReaderCore::ReaderCore;
+
+    template <typename R>
+    void record(const NrbfObject& object, R& out)
+    {
+        const NrbfClassInfo& info = *object.classInfo;
+        size_t ordinal = 0;
+        NrbfRecord<R>::Fields(out, [&](std::string_view member, auto& field) {
+            int k = info.findMember(member, ordinal++);
+            if (k < 0)
+                field = std::remove_reference_t<decltype(field)>{};
+            else
+                read(object.values[k], field, NrbfRecord<R>::className, member);
+        });
+    }
+
+private:
+    std::unordered_map<uint32_t, std::shared_ptr<void>> shared_;
+
+    void read(const NrbfValue& v, int32_t& f, std::string_view c, std::string_view m) { f = int32(v, c, m); }
+    void read(const NrbfValue& v, float& f, std::string_view c, std::string_view m) { f = single(v, c, m); }
+    void read(const NrbfValue& v, bool& f, std::string_view c, std::string_view m) { f = boolean(v, c, m); }
+    void read(const NrbfValue& v, std::optional<std::string>& f, std::string_view c, std::string_view m)
+    {
+        f = string(v, c, m);
+    }
+
+    void read(const NrbfValue& v, std::optional<NrbfList<int32_t>>& f, std::string_view c, std::string_view m)
+    {
+        if (v.isNull()) {
+            f.reset();
+            return;
+        }
+        ListParts parts = list(v, c, m);
+        f = NrbfList<int32_t>::Stored(intItems(parts, c, m), parts.capacity, parts.version);
+    }
+
+    template <typename X>
+    void read(const NrbfValue& v, std::optional<NrbfList<std::shared_ptr<X>>>& f, std::string_view c,
+              std::string_view m)
+    {
+        if (v.isNull()) {
+            f.reset();
+            return;
+        }
+        ListParts parts = list(v, c, m);
+        std::vector<std::shared_ptr<X>> items;
+        items.reserve(static_cast<size_t>(parts.size));
+        for (int32_t i = 0; i < parts.size; ++i) {
+            const NrbfValue& e = parts.items->values[static_cast<size_t>(i)];
+            if (e.isNull()) {
+                items.emplace_back();
+                continue;
+            }
+            // Checked at every use: one object may be listed where two classes are expected.
+            const NrbfObject& object = element(e, NrbfRecord<X>::className, c, m);
+            auto [it, isNew] = shared_.try_emplace(e.object);
+            if (isNew) {
+                auto x = std::make_shared<X>();
+                it->second = x;
+                record(object, *x);
+            }
+            items.push_back(std::static_pointer_cast<X>(it->second));
+        }
+        f = NrbfList<std::shared_ptr<X>>::Stored(std::move(items), parts.capacity, parts.version);
+    }
+};
+
+// Builds a document from records.
+class Builder {
+public:
+    NrbfDocument doc;
+
+    template <typename R>
+    uint32_t record(const R& r)
+    {
+        NrbfObject object;
+        object.kind = NrbfObjectKind::Class;
+        object.classInfo = &NrbfClassInfoOf<R>();
+        object.values.reserve(object.classInfo->memberTypes.size());
+        NrbfRecord<R>::Fields(r, [&](std::string_view, const auto& field) { object.values.push_back(value(field)); });
+        return doc.addObject(std::move(object));
+    }
+
+private:
+    std::unordered_map<std::string_view, uint32_t> strings_;
+    std::unordered_map<const void*, uint32_t> shared_;
+
+    static NrbfValue value(int32_t v) { return NrbfValue::Int32(v); }
+    static NrbfValue value(float v) { return NrbfValue::Single(v); }
+    static NrbfValue value(bool v) { return NrbfValue::Boolean(v); }
+
+    NrbfValue value(const std::optional<std::string>& s)
+    {
+        if (!s)
+            return NrbfValue::Null();
+        auto [it, isNew] = strings_.try_emplace(*s, 0);
+        if (isNew)
+            it->second = doc.addString(*s);
+        return NrbfValue::Object(it->second);
+    }
+
+    uint32_t listObject(const NrbfClassInfo& listClass, uint32_t items, size_t size, int32_t version);
+
+    NrbfValue value(const std::optional<NrbfList<int32_t>>& list);
+
+    template <typename X>
+    NrbfValue value(const std::optional<NrbfList<std::shared_ptr<X>>>& list)
+    {
+        if (!list)
+            return NrbfValue::Null();
+        NrbfObject array;
+        array.kind = NrbfObjectKind::Array;
+        array.elementType.binaryType = NrbfBinaryType::Class;
+        array.elementType.className = NrbfRecord<X>::className;
+        array.elementType.library = NrbfRecord<X>::library;
+        array.values.reserve(static_cast<size_t>(list->Capacity()));
+        for (const auto& x : *list) {
+            if (!x) {
+                array.values.push_back(NrbfValue::Null());
+                continue;
+            }
+            auto it = shared_.find(x.get());
+            uint32_t index = it != shared_.end() ? it->second : (shared_[x.get()] = record(*x));
+            array.values.push_back(NrbfValue::Object(index));
+        }
+        array.values.resize(static_cast<size_t>(list->Capacity()));
+        uint32_t items = doc.addObject(std::move(array));
+        return NrbfValue::Object(listObject(NrbfClassInfoOf<NrbfList<std::shared_ptr<X>>>(), items, list->size(),
+                                            list->Version()));
+    }
+};
+
+const NrbfClassInfo& IntListClassInfo();
+NrbfClassInfo ListClassInfo(std::string_view elementClass, std::string_view elementLibrary);
+
+// Stored member type of each field type, and the classes it brings along.
+template <typename T>
+struct Field;
+
+template <>
+struct Field<int32_t> {
+    static NrbfMemberType type() { return {NrbfBinaryType::Primitive, NrbfPrimitiveType::Int32, {}, {}}; }
+    static void addClasses(NrbfSchema&) {}
+};
+template <>
+struct Field<float> {
+    static NrbfMemberType type() { return {NrbfBinaryType::Primitive, NrbfPrimitiveType::Single, {}, {}}; }
+    static void addClasses(NrbfSchema&) {}
+};
+template <>
+struct Field<bool> {
+    static NrbfMemberType type() { return {NrbfBinaryType::Primitive, NrbfPrimitiveType::Boolean, {}, {}}; }
+    static void addClasses(NrbfSchema&) {}
+};
+template <>
+struct Field<std::optional<std::string>> {
+    static NrbfMemberType type() { return {NrbfBinaryType::String, NrbfPrimitiveType::None, {}, {}}; }
+    static void addClasses(NrbfSchema&) {}
+};
+template <>
+struct Field<std::optional<NrbfList<int32_t>>> {
+    static NrbfMemberType type()
+    {
+        return {NrbfBinaryType::SystemClass, NrbfPrimitiveType::None, IntListClassInfo().name, {}};
+    }
+    static void addClasses(NrbfSchema& schema) { schema.add(IntListClassInfo()); }
+};
+
+} // namespace nrbf_binding
+
+template <typename R>
+void NrbfAddClasses(NrbfSchema& schema);
+
+namespace nrbf_binding {
+template <typename X>
+struct Field<std::optional<NrbfList<std::shared_ptr<X>>>> {
+    static NrbfMemberType type()
+    {
+        return {NrbfBinaryType::SystemClass, NrbfPrimitiveType::None,
+                NrbfClassInfoOf<NrbfList<std::shared_ptr<X>>>().name,
+                {}};
+    }
+    static void addClasses(NrbfSchema& schema)
+    {
+        schema.add(NrbfClassInfoOf<NrbfList<std::shared_ptr<X>>>());
+        NrbfAddClasses<X>(schema);
+    }
+};
+
+template <typename T>
+struct ClassInfoBuilder {
+    static NrbfClassInfo build()
+    {
+        NrbfClassInfo info;
+        info.name = NrbfRecord<T>::className;
+        info.library = NrbfRecord<T>::library;
+        T sample{};
+        NrbfRecord<T>::Fields(sample, [&](std::string_view member, auto& field) {
+            info.memberNames.emplace_back(member);
+            info.memberTypes.push_back(Field<std::remove_cvref_t<decltype(field)>>::type());
+        });
+        return info;
+    }
+};
+
+template <typename X>
+struct ClassInfoBuilder<NrbfList<std::shared_ptr<X>>> {
+    static NrbfClassInfo build() { return ListClassInfo(NrbfRecord<X>::className, NrbfRecord<X>::library); }
+};
+
+} // namespace nrbf_binding
+
+// The stored class of a bound record (or of a list of them), built once.
+template <typename R>
+const NrbfClassInfo& NrbfClassInfoOf()
+{
+    static const NrbfClassInfo info = nrbf_binding::ClassInfoBuilder<R>::build();
+    return info;
+}
+
+// Adds R's class and every class its fields bring along (lists, their elements).
+template <typename R>
+void NrbfAddClasses(NrbfSchema& schema)
+{
+    schema.add(NrbfClassInfoOf<R>());
+    R sample{};
+    NrbfRecord<R>::Fields(sample, [&](std::string_view, auto& field) {
+        nrbf_binding::Field<std::remove_cvref_t<decltype(field)>>::addClasses(schema);
+    });
+}
+
+// The record at the document's root, which must be an object of R's class.
+template <typename R>
+R NrbfToRecord(const NrbfDocument& doc)
+{
+    const NrbfObject& root = doc.rootObject();
+    if (root.kind != NrbfObjectKind::Class || root.classInfo->name != NrbfRecord<R>::className)
+        throw NrbfError("the root object is " + nrbf_binding::ReaderCore(doc).describe(NrbfValue::Object(doc.root)) +
+                        ", not " + std::string(NrbfRecord<R>::className));
+    R out;
+    nrbf_binding::Reader(doc).record(root, out);
+    return out;
+}
+
+template <typename R>
+NrbfDocument NrbfFromRecord(const R& record)
+{
+    nrbf_binding::Builder builder;
+    builder.doc.root = builder.record(record);
+    return std::move(builder.doc);
+}
+
+template <typename R>
+R NrbfDecode(std::span<const uint8_t> bytes, const NrbfLimits& limits = {})
+{
+    return NrbfToRecord<R>(ReadNrbf(bytes, limits));
+}
+
+template <typename R>
+std::vector<uint8_t> NrbfEncode(const R& record)
+{
+    return WriteNrbf(NrbfFromRecord(record));
+}
+
+} // namespace wv

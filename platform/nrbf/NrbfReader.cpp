@@ -1,0 +1,474 @@
+#include "nrbf/NrbfReader.h"
+
+#include "nrbf/NrbfUtf8.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+namespace wv {
+namespace {
+
+using RT = NrbfRecordType;
+
+class Parser {
+public:
+    Parser(std::span<const uint8_t> bytes, const NrbfLimits& limits)
+        : data_(bytes.data()), size_(bytes.size()), limits_(limits)
+    {
+    }
+
+    NrbfDocument run()
+    {
+        if (size_ > limits_.maxInputBytes)
+            fail(0, "stream of " + std::to_string(size_) + " bytes exceeds the limit of " +
+                        std::to_string(limits_.maxInputBytes));
+        if (size_ == 0 || data_[0] != 0)
+            fail(0, "not an MS-NRBF stream (no serialization header)");
+        pos_ = 1;
+        int32_t rootId = i32("the header's root id");
+        i32("the header's header id");
+        size_t versionAt = pos_;
+        int32_t major = i32("the header's major version");
+        int32_t minor = i32("the header's minor version");
+        if (major != 1 || minor != 0)
+            fail(versionAt, "unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
+
+        for (;;) {
+            size_t at = pos_;
+            uint8_t type = u8("the next record");
+            countRecord(at);
+            if (type == static_cast<uint8_t>(RT::MessageEnd))
+                break;
+            if (type == static_cast<uint8_t>(RT::BinaryLibrary)) {
+                readLibrary();
+                continue;
+            }
+            if (!isObjectRecord(type))
+                unexpected(at, type, "at top level");
+            readObject(type, at, 0);
+        }
+
+        for (size_t i = 0; i < doc_.objects.size(); ++i)
+            if (doc_.objects[i].kind == NrbfObjectKind::Pending)
+                fail(pos_ - 1, "reference to object id " + std::to_string(ids_[i]) + ", which the stream never defines");
+        auto root = index_.find(rootId);
+        if (root == index_.end())
+            fail(1, "the root object id " + std::to_string(rootId) + " is not in the stream");
+        doc_.root = root->second;
+        return std::move(doc_);
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+    const NrbfLimits& limits_;
+    NrbfDocument doc_;
+    std::vector<int32_t> ids_; // stream id of each object, for messages
+    std::unordered_map<int32_t, uint32_t> index_;
+    std::unordered_map<int32_t, std::string> libraries_;
+    std::unordered_map<std::string, std::vector<const NrbfClassInfo*>> classesByName_;
+    size_t records_ = 0;
+    size_t arrayElements_ = 0;
+
+    [[noreturn]] void fail(size_t at, const std::string& what) { throw NrbfError(at, what); }
+
+    [[noreturn]] void unexpected(size_t at, uint8_t type, const char* where)
+    {
+        std::string name = NrbfRecordTypeName(type);
+        if (name == "unknown record") {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02x", type);
+            fail(at, std::string("unknown record type ") + hex + " " + where);
+        }
+        if (isUnsupported(type))
+            fail(at, "unsupported record " + name + " " + where);
+        fail(at, "unexpected " + name + " record " + where);
+    }
+
+    static bool isObjectRecord(uint8_t t)
+    {
+        switch (static_cast<RT>(t)) {
+        case RT::ClassWithId:
+        case RT::SystemClassWithMembersAndTypes:
+        case RT::ClassWithMembersAndTypes:
+        case RT::BinaryObjectString:
+        case RT::BinaryArray:
+        case RT::ArraySinglePrimitive: return true;
+        default: return false;
+        }
+    }
+
+    static bool isUnsupported(uint8_t t)
+    {
+        switch (static_cast<RT>(t)) {
+        case RT::SystemClassWithMembers:
+        case RT::ClassWithMembers:
+        case RT::MemberPrimitiveTyped:
+        case RT::ArraySingleObject:
+        case RT::ArraySingleString:
+        case RT::MethodCall:
+        case RT::MethodReturn: return true;
+        default: return false;
+        }
+    }
+
+    void countRecord(size_t at)
+    {
+        if (++records_ > limits_.maxRecords)
+            fail(at, "more than " + std::to_string(limits_.maxRecords) + " records");
+    }
+
+    void need(size_t n, const char* what)
+    {
+        if (size_ - pos_ < n)
+            fail(pos_, std::string("unexpected end of data while reading ") + what);
+    }
+
+    uint8_t u8(const char* what)
+    {
+        need(1, what);
+        return data_[pos_++];
+    }
+
+    uint64_t raw(size_t n, const char* what)
+    {
+        need(n, what);
+        uint64_t v = 0;
+        for (size_t i = 0; i < n; ++i)
+            v |= static_cast<uint64_t>(data_[pos_ + i]) << (8 * i);
+        pos_ += n;
+        return v;
+    }
+
+    int32_t i32(const char* what) { return static_cast<int32_t>(static_cast<uint32_t>(raw(4, what))); }
+
+    std::string lps(const char* what)
+    {
+        size_t at = pos_;
+        uint32_t length = 0;
+        for (int i = 0;; ++i) {
+            if (i == 5)
+                fail(at, std::string("string length of more than 5 bytes in ") + what);
+            uint8_t b = u8(what);
+            length |= static_cast<uint32_t>(b & 0x7f) << (7 * i);
+            if (!(b & 0x80)) {
+                if (i == 4 && b > 0x07)
+                    fail(at, std::string("string length out of range in ") + what);
+                break;
+            }
+        }
+        if (length > limits_.maxStringBytes)
+            fail(at, "string of " + std::to_string(length) + " bytes exceeds the limit of " +
+                         std::to_string(limits_.maxStringBytes) + " in " + what);
+        need(length, what);
+        std::string_view text(reinterpret_cast<const char*>(data_ + pos_), length);
+        if (!IsValidUtf8(text))
+            fail(pos_, std::string("invalid UTF-8 in ") + what);
+        pos_ += length;
+        return std::string(text);
+    }
+
+    int32_t count(const char* what, size_t limit)
+    {
+        size_t at = pos_;
+        int32_t n = i32(what);
+        if (n < 0)
+            fail(at, std::string("negative ") + what);
+        if (static_cast<size_t>(n) > limit)
+            fail(at, std::string(what) + " " + std::to_string(n) + " exceeds the limit of " + std::to_string(limit));
+        return n;
+    }
+
+    // Index of the object with stream id, as a placeholder when it is not defined yet.
+    uint32_t reference(int32_t id)
+    {
+        auto [it, isNew] = index_.try_emplace(id, static_cast<uint32_t>(doc_.objects.size()));
+        if (isNew) {
+            doc_.objects.emplace_back();
+            ids_.push_back(id);
+        }
+        return it->second;
+    }
+
+    uint32_t define(int32_t id, size_t at, NrbfObjectKind kind)
+    {
+        if (id == 0)
+            fail(at, "object id 0");
+        uint32_t i = reference(id);
+        if (doc_.objects[i].kind != NrbfObjectKind::Pending)
+            fail(at, "object id " + std::to_string(id) + " defined twice");
+        doc_.objects[i].kind = kind;
+        return i;
+    }
+
+    void readLibrary()
+    {
+        size_t at = pos_;
+        int32_t id = i32("a library id");
+        std::string name = lps("a library name");
+        if (!libraries_.emplace(id, std::move(name)).second)
+            fail(at, "library id " + std::to_string(id) + " defined twice");
+    }
+
+    const std::string& library(int32_t id, size_t at)
+    {
+        auto it = libraries_.find(id);
+        if (it == libraries_.end())
+            fail(at, "library id " + std::to_string(id) + " is not defined before its use");
+        return it->second;
+    }
+
+    NrbfPrimitiveType primitiveType(const char* what)
+    {
+        size_t at = pos_;
+        auto t = static_cast<NrbfPrimitiveType>(u8(what));
+        if (t == NrbfPrimitiveType::Decimal)
+            fail(at, "unsupported primitive type Decimal");
+        if (t != NrbfPrimitiveType::Char && NrbfPrimitiveSize(t) == 0)
+            fail(at, "invalid primitive type " + std::to_string(static_cast<int>(t)) + " in " + what);
+        return t;
+    }
+
+    NrbfValue primitive(NrbfPrimitiveType t)
+    {
+        if (t == NrbfPrimitiveType::Char) {
+            need(1, "a Char value");
+            uint32_t cp = 0;
+            size_t len = DecodeUtf8(data_ + pos_, size_ - pos_, cp);
+            if (len == 0)
+                fail(pos_, "invalid UTF-8 in a Char value");
+            pos_ += len;
+            return NrbfValue::Primitive(t, cp);
+        }
+        uint64_t bits = raw(static_cast<size_t>(NrbfPrimitiveSize(t)), NrbfPrimitiveTypeName(t));
+        if (t == NrbfPrimitiveType::Boolean)
+            bits = bits != 0;
+        return NrbfValue::Primitive(t, bits);
+    }
+
+    // BinaryTypeEnum, then (separately, in member order) its additional info.
+    NrbfBinaryType binaryType(const char* what)
+    {
+        size_t at = pos_;
+        uint8_t t = u8(what);
+        if (t > static_cast<uint8_t>(NrbfBinaryType::PrimitiveArray))
+            fail(at, "invalid member type " + std::to_string(t) + " in " + what);
+        return static_cast<NrbfBinaryType>(t);
+    }
+
+    void additionalInfo(NrbfMemberType& m)
+    {
+        switch (m.binaryType) {
+        case NrbfBinaryType::Primitive:
+        case NrbfBinaryType::PrimitiveArray: m.primitive = primitiveType("a member's primitive type"); break;
+        case NrbfBinaryType::SystemClass: m.className = lps("a member's class name"); break;
+        case NrbfBinaryType::Class: {
+            m.className = lps("a member's class name");
+            size_t at = pos_;
+            m.library = library(i32("a member's library id"), at);
+            break;
+        }
+        default: break;
+        }
+    }
+
+    const NrbfClassInfo* internClass(NrbfClassInfo info)
+    {
+        auto& same = classesByName_[info.name];
+        for (const NrbfClassInfo* c : same)
+            if (*c == info)
+                return c;
+        const NrbfClassInfo* c = doc_.addClass(std::move(info));
+        same.push_back(c);
+        return c;
+    }
+
+    uint32_t readObject(uint8_t type, size_t at, int depth)
+    {
+        if (depth > limits_.maxDepth)
+            fail(at, "records nested deeper than " + std::to_string(limits_.maxDepth));
+        switch (static_cast<RT>(type)) {
+        case RT::BinaryObjectString: {
+            int32_t id = i32("a string's object id");
+            uint32_t i = define(id, at, NrbfObjectKind::String);
+            doc_.objects[i].text = lps("a string value");
+            return i;
+        }
+        case RT::ClassWithId: {
+            int32_t id = i32("an object id");
+            size_t metaAt = pos_;
+            int32_t metadataId = i32("a metadata id");
+            auto it = index_.find(metadataId);
+            if (it == index_.end() || doc_.objects[it->second].kind != NrbfObjectKind::Class)
+                fail(metaAt, "metadata id " + std::to_string(metadataId) + " does not name an earlier class object");
+            const NrbfClassInfo* info = doc_.objects[it->second].classInfo;
+            uint32_t i = define(id, at, NrbfObjectKind::Class);
+            doc_.objects[i].classInfo = info;
+            readMembers(i, *info, depth);
+            return i;
+        }
+        case RT::SystemClassWithMembersAndTypes:
+        case RT::ClassWithMembersAndTypes: {
+            int32_t id = i32("an object id");
+            NrbfClassInfo info;
+            info.system = type == static_cast<uint8_t>(RT::SystemClassWithMembersAndTypes);
+            info.name = lps("a class name");
+            int32_t n = count("member count", limits_.maxMembers);
+            info.memberNames.reserve(n);
+            for (int32_t k = 0; k < n; ++k)
+                info.memberNames.push_back(lps("a member name"));
+            info.memberTypes.resize(n);
+            for (int32_t k = 0; k < n; ++k)
+                info.memberTypes[k].binaryType = binaryType("a member type");
+            for (auto& m : info.memberTypes)
+                additionalInfo(m);
+            if (!info.system) {
+                size_t libAt = pos_;
+                info.library = library(i32("a class's library id"), libAt);
+            }
+            const NrbfClassInfo* c = internClass(std::move(info));
+            uint32_t i = define(id, at, NrbfObjectKind::Class);
+            doc_.objects[i].classInfo = c;
+            readMembers(i, *c, depth);
+            return i;
+        }
+        case RT::BinaryArray: return readBinaryArray(at, depth);
+        case RT::ArraySinglePrimitive: return readPrimitiveArray(at);
+        default: unexpected(at, type, "as an object");
+        }
+    }
+
+    void readMembers(uint32_t index, const NrbfClassInfo& info, int depth)
+    {
+        std::vector<NrbfValue> values;
+        values.reserve(info.memberTypes.size());
+        for (const auto& m : info.memberTypes) {
+            if (m.binaryType == NrbfBinaryType::Primitive)
+                values.push_back(primitive(m.primitive));
+            else
+                values.push_back(slot(depth, nullptr));
+        }
+        doc_.objects[index].values = std::move(values);
+    }
+
+    // One reference slot: null, a reference, or an object record inline. In arrays (nullRun
+    // set) a null run may stand for several slots.
+    NrbfValue slot(int depth, uint32_t* nullRun)
+    {
+        for (;;) {
+            size_t at = pos_;
+            uint8_t type = u8("a member value");
+            countRecord(at);
+            switch (static_cast<RT>(type)) {
+            case RT::BinaryLibrary: readLibrary(); continue;
+            case RT::ObjectNull: return NrbfValue::Null();
+            case RT::MemberReference: {
+                int32_t id = i32("a referenced id");
+                if (id == 0)
+                    fail(at + 1, "reference to object id 0");
+                return NrbfValue::Object(reference(id));
+            }
+            case RT::ObjectNullMultiple256:
+            case RT::ObjectNullMultiple: {
+                if (!nullRun)
+                    unexpected(at, type, "in a class member");
+                uint32_t n = type == static_cast<uint8_t>(RT::ObjectNullMultiple256)
+                                 ? u8("a null count")
+                                 : static_cast<uint32_t>(count("null count", limits_.maxArrayLength));
+                if (n == 0)
+                    fail(at, "null run of length 0");
+                *nullRun = n;
+                return NrbfValue::Null();
+            }
+            default:
+                if (!isObjectRecord(type))
+                    unexpected(at, type, "in a member value");
+                return NrbfValue::Object(readObject(type, at, depth + 1));
+            }
+        }
+    }
+
+    size_t arrayLength(const char* what)
+    {
+        size_t at = pos_;
+        size_t n = static_cast<size_t>(count(what, limits_.maxArrayLength));
+        arrayElements_ += n;
+        if (arrayElements_ > limits_.maxTotalArrayElements)
+            fail(at, "arrays hold more than " + std::to_string(limits_.maxTotalArrayElements) + " elements in all");
+        return n;
+    }
+
+    uint32_t readBinaryArray(size_t at, int depth)
+    {
+        int32_t id = i32("an array's object id");
+        size_t typeAt = pos_;
+        uint8_t arrayType = u8("an array type");
+        if (arrayType != 0)
+            fail(typeAt, "unsupported BinaryArray type " + std::to_string(arrayType) +
+                             " (only single-dimension arrays are read)");
+        size_t rankAt = pos_;
+        int32_t rank = i32("an array rank");
+        if (rank != 1)
+            fail(rankAt, "single-dimension array of rank " + std::to_string(rank));
+        size_t length = arrayLength("array length");
+        NrbfMemberType element;
+        element.binaryType = binaryType("an array element type");
+        additionalInfo(element);
+        uint32_t i = define(id, at, NrbfObjectKind::Array);
+
+        std::vector<NrbfValue> values;
+        values.reserve(std::min(length, size_ - pos_));
+        if (element.binaryType == NrbfBinaryType::Primitive) {
+            for (size_t k = 0; k < length; ++k)
+                values.push_back(primitive(element.primitive));
+        } else {
+            while (values.size() < length) {
+                size_t slotAt = pos_;
+                uint32_t run = 0;
+                NrbfValue v = slot(depth, &run);
+                if (run == 0) {
+                    values.push_back(v);
+                } else {
+                    if (run > length - values.size())
+                        fail(slotAt, "null run of " + std::to_string(run) + " overruns the array length " +
+                                         std::to_string(length));
+                    values.resize(values.size() + run);
+                }
+            }
+        }
+        doc_.objects[i].elementType = std::move(element);
+        doc_.objects[i].values = std::move(values);
+        return i;
+    }
+
+    uint32_t readPrimitiveArray(size_t at)
+    {
+        int32_t id = i32("an array's object id");
+        size_t length = arrayLength("array length");
+        NrbfPrimitiveType t = primitiveType("an array's primitive type");
+        // Fixed-size values need their bytes now: a short stream fails before any allocation.
+        if (int size = NrbfPrimitiveSize(t); size > 0 && length > (size_ - pos_) / size)
+            fail(pos_, "array of " + std::to_string(length) + " " + NrbfPrimitiveTypeName(t) +
+                           " values runs past the end of the data");
+        uint32_t i = define(id, at, NrbfObjectKind::PrimitiveArray);
+        std::vector<NrbfValue> values;
+        values.reserve(std::min(length, size_ - pos_));
+        for (size_t k = 0; k < length; ++k)
+            values.push_back(primitive(t));
+        doc_.objects[i].elementType.binaryType = NrbfBinaryType::Primitive;
+        doc_.objects[i].elementType.primitive = t;
+        doc_.objects[i].values = std::move(values);
+        return i;
+    }
+};
+
+} // namespace
+
+NrbfDocument ReadNrbf(std::span<const uint8_t> bytes, const NrbfLimits& limits)
+{
+    return Parser(bytes, limits).run();
+}
+
+} // namespace wv

@@ -1,0 +1,286 @@
+#include "nrbf/NrbfWriter.h"
+
+#include "nrbf/NrbfUtf8.h"
+
+#include <cstring>
+#include <unordered_map>
+
+namespace wv {
+namespace {
+
+using RT = NrbfRecordType;
+
+class Emitter {
+public:
+    explicit Emitter(const NrbfDocument& doc) : doc_(doc), ids_(doc.objects.size(), 0) {}
+
+    std::vector<uint8_t> run()
+    {
+        out_.reserve(4096);
+        if (doc_.root >= doc_.objects.size())
+            fail("the root is not an object of the document");
+        bool isNew = false;
+        int32_t rootId = lookup(doc_.root, isNew);
+        queue_.push_back(doc_.root);
+        u8(static_cast<uint8_t>(RT::SerializedStreamHeader));
+        i32(rootId);
+        i32(-1);
+        i32(1);
+        i32(0);
+        for (size_t head = 0; head < queue_.size(); ++head)
+            writeObject(queue_[head]);
+        u8(static_cast<uint8_t>(RT::MessageEnd));
+        return std::move(out_);
+    }
+
+private:
+    const NrbfDocument& doc_;
+    std::vector<uint8_t> out_;
+    std::vector<int32_t> ids_; // per object; 0 = no id yet
+    std::vector<uint32_t> queue_;
+    std::unordered_map<std::string, int32_t> libraryIds_;
+    std::unordered_map<const NrbfClassInfo*, int32_t> metadataIds_;
+    int32_t counter_ = 1;
+    int64_t previous_ = -1; // last key looked up: an object index, or -2 - library number
+
+    [[noreturn]] void fail(const std::string& what) { throw NrbfError("cannot write: " + what); }
+
+    // The runtime's id rule: every lookup but a repeat of the one just before advances the
+    // counter, whether the object is new or not.
+    int32_t lookupKey(int64_t key, int32_t& slot, bool& isNew)
+    {
+        isNew = false;
+        if (key == previous_)
+            return slot;
+        previous_ = key;
+        int32_t next = counter_++;
+        if (slot == 0) {
+            slot = next;
+            isNew = true;
+        }
+        return slot;
+    }
+
+    int32_t lookup(uint32_t object, bool& isNew) { return lookupKey(object, ids_[object], isNew); }
+
+    void u8(uint8_t v) { out_.push_back(v); }
+
+    void raw(uint64_t v, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i)
+            out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+
+    void i32(int32_t v) { raw(static_cast<uint32_t>(v), 4); }
+
+    void lps(std::string_view text)
+    {
+        std::string fixed;
+        if (!IsValidUtf8(text)) {
+            fixed = ToValidUtf8(text);
+            text = fixed;
+        }
+        if (text.size() > 0x7fffffff)
+            fail("string too long");
+        uint32_t n = static_cast<uint32_t>(text.size());
+        do {
+            uint8_t b = n & 0x7f;
+            n >>= 7;
+            u8(n ? (b | 0x80) : b);
+        } while (n);
+        out_.insert(out_.end(), text.begin(), text.end());
+    }
+
+    void primitive(const NrbfValue& v, NrbfPrimitiveType declared, const std::string& where)
+    {
+        if (!v.is(declared))
+            fail(where + " holds no " + NrbfPrimitiveTypeName(declared) + " value");
+        if (declared == NrbfPrimitiveType::Char) {
+            std::string s;
+            AppendUtf8(s, static_cast<uint32_t>(v.bits));
+            out_.insert(out_.end(), s.begin(), s.end());
+            return;
+        }
+        int size = NrbfPrimitiveSize(declared);
+        if (size == 0)
+            fail(where + " has an unsupported primitive type");
+        raw(v.bits, static_cast<size_t>(size));
+    }
+
+    // BinaryLibrary records for libraries not yet written, before the record that uses them.
+    void library(const std::string& name)
+    {
+        auto [it, isNew] = libraryIds_.try_emplace(name, 0);
+        if (!isNew)
+            return;
+        bool unused;
+        int64_t key = -2 - static_cast<int64_t>(libraryIds_.size());
+        int32_t id = lookupKey(key, it->second, unused);
+        u8(static_cast<uint8_t>(RT::BinaryLibrary));
+        i32(id);
+        lps(name);
+    }
+
+    void typeLibraries(const NrbfMemberType& m)
+    {
+        if (m.binaryType == NrbfBinaryType::Class)
+            library(m.library);
+    }
+
+    void additionalInfo(const NrbfMemberType& m)
+    {
+        switch (m.binaryType) {
+        case NrbfBinaryType::Primitive:
+        case NrbfBinaryType::PrimitiveArray: u8(static_cast<uint8_t>(m.primitive)); break;
+        case NrbfBinaryType::SystemClass: lps(m.className); break;
+        case NrbfBinaryType::Class:
+            lps(m.className);
+            i32(libraryIds_.at(m.library));
+            break;
+        default: break;
+        }
+    }
+
+    // A reference slot: null, a string (inline when new), or a reference to a queued object.
+    void slot(const NrbfValue& v, const std::string& where)
+    {
+        if (v.isNull()) {
+            u8(static_cast<uint8_t>(RT::ObjectNull));
+            return;
+        }
+        if (!v.isObject() || v.object >= doc_.objects.size())
+            fail(where + " holds no object reference");
+        const NrbfObject& o = doc_.objects[v.object];
+        if (o.kind == NrbfObjectKind::Pending)
+            fail(where + " refers to an undefined object");
+        bool isNew = false;
+        int32_t id = lookup(v.object, isNew);
+        if (o.kind == NrbfObjectKind::String && isNew) {
+            u8(static_cast<uint8_t>(RT::BinaryObjectString));
+            i32(id);
+            lps(o.text);
+            return;
+        }
+        if (isNew)
+            queue_.push_back(v.object);
+        u8(static_cast<uint8_t>(RT::MemberReference));
+        i32(id);
+    }
+
+    void nullRun(size_t n)
+    {
+        if (n == 1) {
+            u8(static_cast<uint8_t>(RT::ObjectNull));
+        } else if (n < 256) {
+            u8(static_cast<uint8_t>(RT::ObjectNullMultiple256));
+            u8(static_cast<uint8_t>(n));
+        } else {
+            u8(static_cast<uint8_t>(RT::ObjectNullMultiple));
+            i32(static_cast<int32_t>(n));
+        }
+    }
+
+    void writeObject(uint32_t index)
+    {
+        const NrbfObject& o = doc_.objects[index];
+        int32_t id = ids_[index];
+        switch (o.kind) {
+        case NrbfObjectKind::String:
+            u8(static_cast<uint8_t>(RT::BinaryObjectString));
+            i32(id);
+            lps(o.text);
+            return;
+        case NrbfObjectKind::Class: writeClass(o, id); return;
+        case NrbfObjectKind::Array: writeArray(o, id); return;
+        case NrbfObjectKind::PrimitiveArray: writePrimitiveArray(o, id); return;
+        case NrbfObjectKind::Pending: break;
+        }
+        fail("an undefined object is referenced");
+    }
+
+    void writeClass(const NrbfObject& o, int32_t id)
+    {
+        const NrbfClassInfo* info = o.classInfo;
+        if (!info || info->memberNames.size() != info->memberTypes.size() || o.values.size() != info->memberTypes.size())
+            fail("an object of class " + (info ? info->name : std::string("?")) + " does not match its members");
+        auto [meta, isFirst] = metadataIds_.try_emplace(info, id);
+        if (isFirst) {
+            if (!info->system)
+                library(info->library);
+            for (const auto& m : info->memberTypes)
+                typeLibraries(m);
+            u8(static_cast<uint8_t>(info->system ? RT::SystemClassWithMembersAndTypes : RT::ClassWithMembersAndTypes));
+            i32(id);
+            lps(info->name);
+            i32(static_cast<int32_t>(info->memberNames.size()));
+            for (const auto& name : info->memberNames)
+                lps(name);
+            for (const auto& m : info->memberTypes)
+                u8(static_cast<uint8_t>(m.binaryType));
+            for (const auto& m : info->memberTypes)
+                additionalInfo(m);
+            if (!info->system)
+                i32(libraryIds_.at(info->library));
+        } else {
+            u8(static_cast<uint8_t>(RT::ClassWithId));
+            i32(id);
+            i32(meta->second);
+        }
+        for (size_t k = 0; k < o.values.size(); ++k) {
+            const NrbfMemberType& m = info->memberTypes[k];
+            if (m.binaryType == NrbfBinaryType::Primitive)
+                primitive(o.values[k], m.primitive, info->name + "." + info->memberNames[k]);
+            else
+                slot(o.values[k], info->name + "." + info->memberNames[k]);
+        }
+    }
+
+    void writeArray(const NrbfObject& o, int32_t id)
+    {
+        typeLibraries(o.elementType);
+        u8(static_cast<uint8_t>(RT::BinaryArray));
+        i32(id);
+        u8(0); // single-dimension
+        i32(1);
+        i32(static_cast<int32_t>(o.values.size()));
+        u8(static_cast<uint8_t>(o.elementType.binaryType));
+        additionalInfo(o.elementType);
+        if (o.elementType.binaryType == NrbfBinaryType::Primitive) {
+            for (const auto& v : o.values)
+                primitive(v, o.elementType.primitive, "an array element");
+            return;
+        }
+        size_t nulls = 0;
+        for (const auto& v : o.values) {
+            if (v.isNull()) {
+                ++nulls;
+                continue;
+            }
+            if (nulls)
+                nullRun(nulls);
+            nulls = 0;
+            slot(v, "an array element");
+        }
+        if (nulls)
+            nullRun(nulls);
+    }
+
+    void writePrimitiveArray(const NrbfObject& o, int32_t id)
+    {
+        u8(static_cast<uint8_t>(RT::ArraySinglePrimitive));
+        i32(id);
+        i32(static_cast<int32_t>(o.values.size()));
+        u8(static_cast<uint8_t>(o.elementType.primitive));
+        for (const auto& v : o.values)
+            primitive(v, o.elementType.primitive, "an array element");
+    }
+};
+
+} // namespace
+
+std::vector<uint8_t> WriteNrbf(const NrbfDocument& document)
+{
+    return Emitter(document).run();
+}
+
+} // namespace wv
