@@ -16,6 +16,8 @@ namespace {
 
 constexpr size_t kMaxJsonBytes = 64u << 20;
 constexpr int kMaxJsonDepth = 64;
+// References can chain objects to any depth; printing recurses, so it stops here.
+constexpr int kMaxPrintDepth = 512;
 
 // Members of a list object: the index of _items and the list size, or -1 when object is not
 // list-shaped.
@@ -188,6 +190,8 @@ private:
         }
         if (onPath_[index])
             throw NrbfError("the object graph is cyclic and cannot be printed as JSON");
+        if (indent > kMaxPrintDepth)
+            throw NrbfError("objects nested deeper than " + std::to_string(kMaxPrintDepth) + " cannot be printed");
         onPath_[index] = 1;
         switch (o.kind) {
         case NrbfObjectKind::Class: {
@@ -335,7 +339,6 @@ private:
             array.values.resize(capacity, NrbfValue::Primitive(itemsType.primitive, 0));
         } else if (itemsType.binaryType == NrbfBinaryType::Class && itemsType.className.ends_with("[]")) {
             std::string element = itemsType.className.substr(0, itemsType.className.size() - 2);
-            const NrbfClassInfo& elementInfo = classNamed(element, path);
             array.kind = NrbfObjectKind::Array;
             array.elementType = {NrbfBinaryType::Class, NrbfPrimitiveType::None, element, itemsType.library};
             for (size_t i = 0; i < n; ++i) {
@@ -343,7 +346,7 @@ private:
                 if (j[i].is_null())
                     array.values.push_back(NrbfValue::Null());
                 else if (j[i].is_object())
-                    array.values.push_back(NrbfValue::Object(object(j[i], &elementInfo, at, depth + 1)));
+                    array.values.push_back(NrbfValue::Object(object(j[i], &classNamed(element, at), at, depth + 1)));
                 else
                     fail(at, "expected an object of class " + element + " or null");
             }

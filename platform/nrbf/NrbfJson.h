@@ -13,8 +13,8 @@ namespace wv {
 // stored order}; generic lists are arrays of their first _size items, other arrays are
 // arrays; null is null. Single values print with 9 significant digits (-0 as -0.0, so the
 // sign survives a round trip), Double with 17; NaN and the infinities are the strings
-// "NaN", "Infinity" and "-Infinity". Throws NrbfError for a cyclic graph or one whose
-// JSON would exceed 64 MiB (shared objects print once per use).
+// "NaN", "Infinity" and "-Infinity". Throws NrbfError for a cyclic graph, one nested more
+// than 512 deep, or one whose JSON would exceed 64 MiB (shared objects print once per use).
 std::string NrbfToJson(const NrbfDocument& document);
 
 // The reverse, for classes the schema knows: members missing from the JSON read as
