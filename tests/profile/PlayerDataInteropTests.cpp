@@ -117,6 +117,19 @@ TEST_F(PlayerDataInterop, FreshAndDefaultProfilesAreWrittenAsTheRuntimeWritesThe
     EXPECT_EQ(runtimeBytes("default").size(), 2482u);
 }
 
+// The fuzzing corpus and the reader tests use checked-in copies of the runtime's files.
+TEST_F(PlayerDataInterop, CheckedInCorpusIsWhatTheRuntimeWrites)
+{
+    std::filesystem::path corpus = std::filesystem::path(WV_SOURCE_DIR) / "tests/platform/nrbf/corpus";
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::string name = entry.path().stem().string();
+        EXPECT_EQ(ReadBytes(entry.path()), runtimeBytes(name.c_str())) << name;
+        ++count;
+    }
+    EXPECT_EQ(count, 13u);
+}
+
 TEST_F(PlayerDataInterop, RecordsHoldTheValuesByMemberName)
 {
     PlayerDataSerializeable rich = ReadPlayerData(runtimeBytes("rich"));
