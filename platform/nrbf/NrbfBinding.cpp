@@ -53,7 +53,7 @@ std::optional<std::string> ReaderCore::string(const NrbfValue& v, std::string_vi
         return std::nullopt;
     if (!v.isObject() || doc_.at(v.object).kind != NrbfObjectKind::String)
         fail(cls, member, "expected a string, found " + describe(v));
-    return doc_.at(v.object).text;
+    return std::string(doc_.text(doc_.at(v.object)));
 }
 
 ListParts ReaderCore::list(const NrbfValue& v, std::string_view cls, std::string_view member) const
@@ -61,6 +61,7 @@ ListParts ReaderCore::list(const NrbfValue& v, std::string_view cls, std::string
     if (!v.isObject() || doc_.at(v.object).kind != NrbfObjectKind::Class)
         fail(cls, member, "expected a list, found " + describe(v));
     const NrbfObject& o = doc_.at(v.object);
+    std::span<const NrbfValue> values = doc_.values(o);
     const NrbfClassInfo& info = *o.classInfo;
     int items = info.findMember("_items", 0);
     int size = info.findMember("_size", 1);
@@ -68,16 +69,16 @@ ListParts ReaderCore::list(const NrbfValue& v, std::string_view cls, std::string
     if (items < 0 || size < 0)
         fail(cls, member, "expected a list, found " + describe(v));
     ListParts parts;
-    parts.size = int32(o.values[size], cls, member);
-    parts.version = version < 0 ? 0 : int32(o.values[version], cls, member);
-    const NrbfValue& itemsValue = o.values[items];
+    parts.size = int32(values[static_cast<size_t>(size)], cls, member);
+    parts.version = version < 0 ? 0 : int32(values[static_cast<size_t>(version)], cls, member);
+    const NrbfValue& itemsValue = values[static_cast<size_t>(items)];
     if (!itemsValue.isNull()) {
         if (!itemsValue.isObject() || (doc_.at(itemsValue.object).kind != NrbfObjectKind::Array &&
                                        doc_.at(itemsValue.object).kind != NrbfObjectKind::PrimitiveArray))
             fail(cls, member, "the list's items are " + describe(itemsValue) + ", not an array");
         const NrbfObject& array = doc_.at(itemsValue.object);
         parts.items = &array;
-        parts.capacity = static_cast<int32_t>(array.values.size());
+        parts.capacity = static_cast<int32_t>(array.count);
     }
     if (parts.size < 0 || parts.size > parts.capacity)
         fail(cls, member,
@@ -90,7 +91,7 @@ std::vector<int32_t> ReaderCore::intItems(const ListParts& parts, std::string_vi
     std::vector<int32_t> out;
     out.reserve(static_cast<size_t>(parts.size));
     for (int32_t i = 0; i < parts.size; ++i)
-        out.push_back(int32(parts.items->values[static_cast<size_t>(i)], cls, member));
+        out.push_back(int32(doc_.values(*parts.items)[static_cast<size_t>(i)], cls, member));
     return out;
 }
 
@@ -105,26 +106,22 @@ const NrbfObject& ReaderCore::element(const NrbfValue& v, std::string_view expec
 
 uint32_t Builder::listObject(const NrbfClassInfo& listClass, uint32_t items, size_t size, int32_t version)
 {
-    NrbfObject list;
-    list.kind = NrbfObjectKind::Class;
-    list.classInfo = &listClass;
-    list.values = {NrbfValue::Object(items), NrbfValue::Int32(static_cast<int32_t>(size)), NrbfValue::Int32(version)};
-    return doc.addObject(std::move(list));
+    const NrbfValue values[] = {NrbfValue::Object(items), NrbfValue::Int32(static_cast<int32_t>(size)),
+                                NrbfValue::Int32(version)};
+    return doc.addObject({NrbfObjectKind::Class, &listClass}, values);
 }
 
 NrbfValue Builder::value(const std::optional<NrbfList<int32_t>>& list)
 {
     if (!list)
         return NrbfValue::Null();
-    NrbfObject array;
-    array.kind = NrbfObjectKind::PrimitiveArray;
-    array.elementType.binaryType = NrbfBinaryType::Primitive;
-    array.elementType.primitive = NrbfPrimitiveType::Int32;
-    array.values.reserve(static_cast<size_t>(list->Capacity()));
+    std::vector<NrbfValue>& values = scratch_.at(depth_);
+    values.reserve(static_cast<size_t>(list->Capacity()));
     for (int32_t v : *list)
-        array.values.push_back(NrbfValue::Int32(v));
-    array.values.resize(static_cast<size_t>(list->Capacity()), NrbfValue::Int32(0));
-    uint32_t items = doc.addObject(std::move(array));
+        values.push_back(NrbfValue::Int32(v));
+    values.resize(static_cast<size_t>(list->Capacity()), NrbfValue::Int32(0));
+    uint32_t items =
+        doc.addObject({NrbfObjectKind::PrimitiveArray, nullptr, NrbfPrimitiveElementType(NrbfPrimitiveType::Int32)}, values);
     return NrbfValue::Object(listObject(IntListClassInfo(), items, list->size(), list->Version()));
 }
 

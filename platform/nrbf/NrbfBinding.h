@@ -84,24 +84,25 @@ protected:
 
 class Reader : public ReaderCore {
 public:
-    using ReaderCore::ReaderCore;
+    explicit Reader(const NrbfDocument& doc) : ReaderCore(doc), shared_(doc.objects.size()) {}
 
     template <typename R>
     void record(const NrbfObject& object, R& out)
     {
         const NrbfClassInfo& info = *object.classInfo;
+        std::span<const NrbfValue> values = doc_.values(object);
         size_t ordinal = 0;
         NrbfRecord<R>::Fields(out, [&](std::string_view member, auto& field) {
             int k = info.findMember(member, ordinal++);
             if (k < 0)
                 field = std::remove_reference_t<decltype(field)>{};
             else
-                read(object.values[k], field, NrbfRecord<R>::className, member);
+                read(values[static_cast<size_t>(k)], field, NrbfRecord<R>::className, member);
         });
     }
 
 private:
-    std::unordered_map<uint32_t, std::shared_ptr<void>> shared_;
+    std::vector<std::shared_ptr<void>> shared_; // the record made of each object, by index
 
     void read(const NrbfValue& v, int32_t& f, std::string_view c, std::string_view m) { f = int32(v, c, m); }
     void read(const NrbfValue& v, float& f, std::string_view c, std::string_view m) { f = single(v, c, m); }
@@ -133,44 +134,56 @@ private:
         std::vector<std::shared_ptr<X>> items;
         items.reserve(static_cast<size_t>(parts.size));
         for (int32_t i = 0; i < parts.size; ++i) {
-            const NrbfValue& e = parts.items->values[static_cast<size_t>(i)];
+            const NrbfValue& e = doc_.values(*parts.items)[static_cast<size_t>(i)];
             if (e.isNull()) {
                 items.emplace_back();
                 continue;
             }
             // Checked at every use: one object may be listed where two classes are expected.
             const NrbfObject& object = element(e, NrbfRecord<X>::className, c, m);
-            auto [it, isNew] = shared_.try_emplace(e.object);
-            if (isNew) {
+            std::shared_ptr<void>& made = shared_[e.object];
+            if (!made) {
                 auto x = std::make_shared<X>();
-                it->second = x;
+                made = x;
                 record(object, *x);
             }
-            items.push_back(std::static_pointer_cast<X>(it->second));
+            items.push_back(std::static_pointer_cast<X>(made));
         }
         f = NrbfList<std::shared_ptr<X>>::Stored(std::move(items), parts.capacity, parts.version);
     }
 };
 
+// The stored element type of an array of X, for the whole process.
+template <typename X>
+const NrbfMemberType& ElementType()
+{
+    static const NrbfMemberType type{NrbfBinaryType::Class, NrbfPrimitiveType::None,
+                                     std::string(NrbfRecord<X>::className), std::string(NrbfRecord<X>::library)};
+    return type;
+}
+
 // Builds a document from records.
 class Builder {
 public:
+    Builder() { doc.reserve(64, 512, 1024); }
+
     NrbfDocument doc;
 
     template <typename R>
     uint32_t record(const R& r)
     {
-        NrbfObject object;
-        object.kind = NrbfObjectKind::Class;
-        object.classInfo = &NrbfClassInfoOf<R>();
-        object.values.reserve(object.classInfo->memberTypes.size());
-        NrbfRecord<R>::Fields(r, [&](std::string_view, const auto& field) { object.values.push_back(value(field)); });
-        return doc.addObject(std::move(object));
+        std::vector<NrbfValue>& values = scratch_.at(depth_++);
+        NrbfRecord<R>::Fields(r, [&](std::string_view, const auto& field) { values.push_back(value(field)); });
+        uint32_t index = doc.addObject({NrbfObjectKind::Class, &NrbfClassInfoOf<R>()}, values);
+        --depth_;
+        return index;
     }
 
 private:
     std::unordered_map<std::string_view, uint32_t> strings_;
     std::unordered_map<const void*, uint32_t> shared_;
+    NrbfScratch scratch_;
+    size_t depth_ = 0;
 
     static NrbfValue value(int32_t v) { return NrbfValue::Int32(v); }
     static NrbfValue value(float v) { return NrbfValue::Single(v); }
@@ -195,23 +208,20 @@ private:
     {
         if (!list)
             return NrbfValue::Null();
-        NrbfObject array;
-        array.kind = NrbfObjectKind::Array;
-        array.elementType.binaryType = NrbfBinaryType::Class;
-        array.elementType.className = NrbfRecord<X>::className;
-        array.elementType.library = NrbfRecord<X>::library;
-        array.values.reserve(static_cast<size_t>(list->Capacity()));
+        std::vector<NrbfValue>& values = scratch_.at(depth_++);
+        values.reserve(static_cast<size_t>(list->Capacity()));
         for (const auto& x : *list) {
             if (!x) {
-                array.values.push_back(NrbfValue::Null());
+                values.push_back(NrbfValue::Null());
                 continue;
             }
             auto it = shared_.find(x.get());
             uint32_t index = it != shared_.end() ? it->second : (shared_[x.get()] = record(*x));
-            array.values.push_back(NrbfValue::Object(index));
+            values.push_back(NrbfValue::Object(index));
         }
-        array.values.resize(static_cast<size_t>(list->Capacity()));
-        uint32_t items = doc.addObject(std::move(array));
+        values.resize(static_cast<size_t>(list->Capacity()));
+        uint32_t items = doc.addObject({NrbfObjectKind::Array, nullptr, &ElementType<X>()}, values);
+        --depth_;
         return NrbfValue::Object(listObject(NrbfClassInfoOf<NrbfList<std::shared_ptr<X>>>(), items, list->size(),
                                             list->Version()));
     }

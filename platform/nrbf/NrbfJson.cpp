@@ -33,19 +33,20 @@ ListShape listShape(const NrbfDocument& doc, const NrbfObject& o)
         return shape;
     int items = o.classInfo->findMember("_items", 0);
     int size = o.classInfo->findMember("_size", 1);
-    if (items < 0 || size < 0 || !o.values[size].is(NrbfPrimitiveType::Int32))
+    std::span<const NrbfValue> values = doc.values(o);
+    if (items < 0 || size < 0 || !values[static_cast<size_t>(size)].is(NrbfPrimitiveType::Int32))
         return shape;
-    const NrbfValue& iv = o.values[items];
+    const NrbfValue& iv = values[static_cast<size_t>(items)];
     size_t capacity = 0;
     if (iv.isObject()) {
         const NrbfObject& a = doc.at(iv.object);
         if (a.kind != NrbfObjectKind::Array && a.kind != NrbfObjectKind::PrimitiveArray)
             return shape;
-        capacity = a.values.size();
+        capacity = a.count;
     } else if (!iv.isNull()) {
         return shape;
     }
-    int32_t n = o.values[size].asInt32();
+    int32_t n = values[static_cast<size_t>(size)].asInt32();
     if (n < 0 || static_cast<size_t>(n) > capacity)
         throw NrbfError("list of class " + o.classInfo->name + " has size " + std::to_string(n) +
                         " outside its capacity " + std::to_string(capacity));
@@ -163,7 +164,7 @@ private:
             primitive(v);
     }
 
-    void array(const std::vector<NrbfValue>& values, size_t count, int indent)
+    void array(std::span<const NrbfValue> values, size_t count, int indent)
     {
         if (count == 0) {
             out_ += "[]";
@@ -185,7 +186,7 @@ private:
     {
         const NrbfObject& o = doc_.at(index);
         if (o.kind == NrbfObjectKind::String) {
-            string(o.text);
+            string(doc_.text(o));
             return;
         }
         if (onPath_[index])
@@ -197,9 +198,9 @@ private:
         case NrbfObjectKind::Class: {
             ListShape list = listShape(doc_, o);
             if (list.items >= 0) {
-                const NrbfValue& iv = o.values[static_cast<size_t>(list.items)];
-                static const std::vector<NrbfValue> none;
-                array(iv.isNull() ? none : doc_.at(iv.object).values, static_cast<size_t>(list.size), indent);
+                const NrbfValue& iv = doc_.values(o)[static_cast<size_t>(list.items)];
+                array(iv.isNull() ? std::span<const NrbfValue>() : doc_.values(doc_.at(iv.object)),
+                      static_cast<size_t>(list.size), indent);
                 break;
             }
             out_ += '{';
@@ -207,19 +208,20 @@ private:
             string("$type");
             out_ += ": ";
             string(o.classInfo->name);
-            for (size_t k = 0; k < o.values.size(); ++k) {
+            std::span<const NrbfValue> values = doc_.values(o);
+            for (size_t k = 0; k < values.size(); ++k) {
                 out_ += ',';
                 newline(indent + 1);
                 string(o.classInfo->memberNames[k]);
                 out_ += ": ";
-                value(o.values[k], indent + 1);
+                value(values[k], indent + 1);
             }
             newline(indent);
             out_ += '}';
             break;
         }
         case NrbfObjectKind::Array:
-        case NrbfObjectKind::PrimitiveArray: array(o.values, o.values.size(), indent); break;
+        case NrbfObjectKind::PrimitiveArray: array(doc_.values(o), o.count, indent); break;
         default: throw NrbfError("the graph refers to an undefined object");
         }
         onPath_[index] = 0;
@@ -272,18 +274,16 @@ private:
         for (auto it = j.begin(); it != j.end(); ++it)
             if (it.key() != "$type" && info.findMember(it.key()) < 0)
                 fail(path, "class " + name + " has no member " + it.key());
-        NrbfObject o;
-        o.kind = NrbfObjectKind::Class;
-        o.classInfo = &info;
-        o.values.reserve(info.memberNames.size());
+        std::vector<NrbfValue> values;
+        values.reserve(info.memberNames.size());
         for (size_t k = 0; k < info.memberNames.size(); ++k) {
             auto m = j.find(info.memberNames[k]);
             if (m == j.end())
-                o.values.push_back(zero(info.memberTypes[k]));
+                values.push_back(zero(info.memberTypes[k]));
             else
-                o.values.push_back(member(*m, info.memberTypes[k], path + "." + info.memberNames[k], depth));
+                values.push_back(member(*m, info.memberTypes[k], path + "." + info.memberNames[k], depth));
         }
-        return doc_.addObject(std::move(o));
+        return doc_.addObject({NrbfObjectKind::Class, &info}, values);
     }
 
     static NrbfValue zero(const NrbfMemberType& t)
@@ -329,46 +329,44 @@ private:
         size_t n = j.size();
         size_t capacity = static_cast<size_t>(NrbfListCapacityAfterAdds(n));
 
-        NrbfObject array;
+        NrbfObject array{NrbfObjectKind::Array};
+        std::vector<NrbfValue> values;
         if (itemsType.binaryType == NrbfBinaryType::PrimitiveArray) {
             array.kind = NrbfObjectKind::PrimitiveArray;
-            array.elementType.binaryType = NrbfBinaryType::Primitive;
-            array.elementType.primitive = itemsType.primitive;
+            array.elementType = NrbfPrimitiveElementType(itemsType.primitive);
             for (size_t i = 0; i < n; ++i)
-                array.values.push_back(primitive(j[i], itemsType.primitive, path + "[" + std::to_string(i) + "]"));
-            array.values.resize(capacity, NrbfValue::Primitive(itemsType.primitive, 0));
+                values.push_back(primitive(j[i], itemsType.primitive, path + "[" + std::to_string(i) + "]"));
+            values.resize(capacity, NrbfValue::Primitive(itemsType.primitive, 0));
         } else if (itemsType.binaryType == NrbfBinaryType::Class && itemsType.className.ends_with("[]")) {
             std::string element = itemsType.className.substr(0, itemsType.className.size() - 2);
             array.kind = NrbfObjectKind::Array;
-            array.elementType = {NrbfBinaryType::Class, NrbfPrimitiveType::None, element, itemsType.library};
+            array.elementType = doc_.addType({NrbfBinaryType::Class, NrbfPrimitiveType::None, element, itemsType.library});
             for (size_t i = 0; i < n; ++i) {
                 std::string at = path + "[" + std::to_string(i) + "]";
                 if (j[i].is_null())
-                    array.values.push_back(NrbfValue::Null());
+                    values.push_back(NrbfValue::Null());
                 else if (j[i].is_object())
-                    array.values.push_back(NrbfValue::Object(object(j[i], &classNamed(element, at), at, depth + 1)));
+                    values.push_back(NrbfValue::Object(object(j[i], &classNamed(element, at), at, depth + 1)));
                 else
                     fail(at, "expected an object of class " + element + " or null");
             }
-            array.values.resize(capacity);
+            values.resize(capacity);
         } else {
             fail(path, "list class " + info.name + " cannot be written from JSON");
         }
-        uint32_t arrayIndex = doc_.addObject(std::move(array));
+        uint32_t arrayIndex = doc_.addObject(array, values);
 
-        NrbfObject o;
-        o.kind = NrbfObjectKind::Class;
-        o.classInfo = &info;
+        values.clear();
         for (size_t k = 0; k < info.memberNames.size(); ++k) {
             const std::string& name = info.memberNames[k];
             if (static_cast<int>(k) == items)
-                o.values.push_back(NrbfValue::Object(arrayIndex));
+                values.push_back(NrbfValue::Object(arrayIndex));
             else if (name == "_size" || name == "_version")
-                o.values.push_back(NrbfValue::Int32(static_cast<int32_t>(n)));
+                values.push_back(NrbfValue::Int32(static_cast<int32_t>(n)));
             else
-                o.values.push_back(zero(info.memberTypes[k]));
+                values.push_back(zero(info.memberTypes[k]));
         }
-        return doc_.addObject(std::move(o));
+        return doc_.addObject({NrbfObjectKind::Class, &info}, values);
     }
 
     static double special(const Json& j, const std::string& path)

@@ -1,8 +1,11 @@
 #include "nrbf/NrbfReader.h"
 
+#include "nrbf/NrbfClassCache.h"
 #include "nrbf/NrbfUtf8.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdio>
 #include <unordered_map>
 
@@ -20,6 +23,9 @@ public:
 
     NrbfDocument run()
     {
+        // Every object takes at least a few bytes: a cheap bound that avoids regrowth.
+        doc_.reserve(std::min<size_t>(size_ / 16 + 4, 4096), std::min<size_t>(size_ / 4 + 16, 1u << 16),
+                     std::min<size_t>(size_ / 2, 1u << 20));
         if (size_ > limits_.maxInputBytes)
             fail(0, "stream of " + std::to_string(size_) + " bytes exceeds the limit of " +
                         std::to_string(limits_.maxInputBytes));
@@ -52,10 +58,10 @@ public:
         for (size_t i = 0; i < doc_.objects.size(); ++i)
             if (doc_.objects[i].kind == NrbfObjectKind::Pending)
                 fail(pos_ - 1, "reference to object id " + std::to_string(ids_[i]) + ", which the stream never defines");
-        auto root = index_.find(rootId);
-        if (root == index_.end())
+        uint32_t* root = findIndex(rootId);
+        if (!root)
             fail(1, "the root object id " + std::to_string(rootId) + " is not in the stream");
-        doc_.root = root->second;
+        doc_.root = *root;
         return std::move(doc_);
     }
 
@@ -66,9 +72,18 @@ private:
     const NrbfLimits& limits_;
     NrbfDocument doc_;
     std::vector<int32_t> ids_; // stream id of each object, for messages
-    std::unordered_map<int32_t, uint32_t> index_;
+    // Object index by stream id: small positive ids (what writers use) in a table, others in
+    // a map. kNone marks an unused table slot.
+    static constexpr uint32_t kNone = UINT32_MAX;
+    std::vector<uint32_t> smallIds_;
+    std::unordered_map<int32_t, uint32_t> otherIds_;
     std::unordered_map<int32_t, std::string> libraries_;
-    std::unordered_map<std::string, std::vector<const NrbfClassInfo*>> classesByName_;
+    int32_t lastLibraryId_ = 0;
+    const std::string* lastLibrary_ = nullptr;
+    std::vector<const NrbfClassInfo*> classes_;
+    std::vector<const NrbfMemberType*> types_;
+    std::vector<const std::string*> skimLibraries_;
+    NrbfScratch scratch_; // values of the objects being read, by nesting depth
     size_t records_ = 0;
     size_t arrayElements_ = 0;
 
@@ -134,17 +149,25 @@ private:
 
     uint64_t raw(size_t n, const char* what)
     {
+        static_assert(std::endian::native == std::endian::little, "the stream is little-endian");
         need(n, what);
         uint64_t v = 0;
-        for (size_t i = 0; i < n; ++i)
-            v |= static_cast<uint64_t>(data_[pos_ + i]) << (8 * i);
+        std::memcpy(&v, data_ + pos_, n);
         pos_ += n;
+        return v;
+    }
+
+    template <typename T>
+    static T fixed(const uint8_t* at)
+    {
+        T v;
+        std::memcpy(&v, at, sizeof v);
         return v;
     }
 
     int32_t i32(const char* what) { return static_cast<int32_t>(static_cast<uint32_t>(raw(4, what))); }
 
-    std::string lps(const char* what)
+    std::string_view lpsView(const char* what)
     {
         size_t at = pos_;
         uint32_t length = 0;
@@ -167,8 +190,10 @@ private:
         if (!IsValidUtf8(text))
             fail(pos_, std::string("invalid UTF-8 in ") + what);
         pos_ += length;
-        return std::string(text);
+        return text;
     }
+
+    std::string lps(const char* what) { return std::string(lpsView(what)); }
 
     int32_t count(const char* what, size_t limit)
     {
@@ -181,15 +206,31 @@ private:
         return n;
     }
 
+    uint32_t* findIndex(int32_t id)
+    {
+        if (id > 0 && static_cast<size_t>(id) < smallIds_.size())
+            return smallIds_[static_cast<size_t>(id)] == kNone ? nullptr : &smallIds_[static_cast<size_t>(id)];
+        auto it = otherIds_.find(id);
+        return it == otherIds_.end() ? nullptr : &it->second;
+    }
+
     // Index of the object with stream id, as a placeholder when it is not defined yet.
     uint32_t reference(int32_t id)
     {
-        auto [it, isNew] = index_.try_emplace(id, static_cast<uint32_t>(doc_.objects.size()));
-        if (isNew) {
-            doc_.objects.emplace_back();
-            ids_.push_back(id);
+        if (uint32_t* found = findIndex(id))
+            return *found;
+        auto index = static_cast<uint32_t>(doc_.objects.size());
+        // The table grows only as far as the stream could hold objects.
+        if (id > 0 && static_cast<size_t>(id) <= 2 * size_ + 16) {
+            if (static_cast<size_t>(id) >= smallIds_.size())
+                smallIds_.resize(std::max<size_t>(static_cast<size_t>(id) + 1, smallIds_.size() * 2), kNone);
+            smallIds_[static_cast<size_t>(id)] = index;
+        } else {
+            otherIds_.emplace(id, index);
         }
-        return it->second;
+        doc_.objects.emplace_back();
+        ids_.push_back(id);
+        return index;
     }
 
     uint32_t define(int32_t id, size_t at, NrbfObjectKind kind)
@@ -212,12 +253,25 @@ private:
             fail(at, "library id " + std::to_string(id) + " defined twice");
     }
 
-    const std::string& library(int32_t id, size_t at)
+    // Streams use one or two libraries over and over: the last one found is checked first.
+    const std::string* findLibrary(int32_t id)
     {
+        if (lastLibrary_ && lastLibraryId_ == id)
+            return lastLibrary_;
         auto it = libraries_.find(id);
         if (it == libraries_.end())
+            return nullptr;
+        lastLibraryId_ = id;
+        lastLibrary_ = &it->second;
+        return lastLibrary_;
+    }
+
+    const std::string& library(int32_t id, size_t at)
+    {
+        const std::string* name = findLibrary(id);
+        if (!name)
             fail(at, "library id " + std::to_string(id) + " is not defined before its use");
-        return it->second;
+        return *name;
     }
 
     NrbfPrimitiveType primitiveType(const char* what)
@@ -242,10 +296,17 @@ private:
             pos_ += len;
             return NrbfValue::Primitive(t, cp);
         }
-        uint64_t bits = raw(static_cast<size_t>(NrbfPrimitiveSize(t)), NrbfPrimitiveTypeName(t));
-        if (t == NrbfPrimitiveType::Boolean)
-            bits = bits != 0;
-        return NrbfValue::Primitive(t, bits);
+        auto n = static_cast<size_t>(NrbfPrimitiveSize(t));
+        if (size_ - pos_ < n)
+            fail(pos_, std::string("unexpected end of data while reading a ") + NrbfPrimitiveTypeName(t) + " value");
+        const uint8_t* at = data_ + pos_;
+        pos_ += n;
+        switch (n) {
+        case 1: return NrbfValue::Primitive(t, t == NrbfPrimitiveType::Boolean ? at[0] != 0 : at[0]);
+        case 2: return NrbfValue::Primitive(t, fixed<uint16_t>(at));
+        case 4: return NrbfValue::Primitive(t, fixed<uint32_t>(at));
+        default: return NrbfValue::Primitive(t, fixed<uint64_t>(at));
+        }
     }
 
     // BinaryTypeEnum, then (separately, in member order) its additional info.
@@ -274,14 +335,24 @@ private:
         }
     }
 
-    const NrbfClassInfo* internClass(NrbfClassInfo info)
+    // Arrays of one element type share it.
+    const NrbfMemberType* elementType(NrbfMemberType type)
     {
-        auto& same = classesByName_[info.name];
-        for (const NrbfClassInfo* c : same)
-            if (*c == info)
+        for (const NrbfMemberType* t : types_)
+            if (*t == type)
+                return t;
+        types_.push_back(doc_.addType(std::move(type)));
+        return types_.back();
+    }
+
+    // One info per distinct class of the stream.
+    const NrbfClassInfo* internClass(std::shared_ptr<const NrbfClassInfo> info)
+    {
+        for (const NrbfClassInfo* c : classes_)
+            if (*c == *info)
                 return c;
         const NrbfClassInfo* c = doc_.addClass(std::move(info));
-        same.push_back(c);
+        classes_.push_back(c);
         return c;
     }
 
@@ -293,17 +364,17 @@ private:
         case RT::BinaryObjectString: {
             int32_t id = i32("a string's object id");
             uint32_t i = define(id, at, NrbfObjectKind::String);
-            doc_.objects[i].text = lps("a string value");
+            doc_.setText(i, lpsView("a string value"));
             return i;
         }
         case RT::ClassWithId: {
             int32_t id = i32("an object id");
             size_t metaAt = pos_;
             int32_t metadataId = i32("a metadata id");
-            auto it = index_.find(metadataId);
-            if (it == index_.end() || doc_.objects[it->second].kind != NrbfObjectKind::Class)
+            uint32_t* meta = findIndex(metadataId);
+            if (!meta || doc_.objects[*meta].kind != NrbfObjectKind::Class)
                 fail(metaAt, "metadata id " + std::to_string(metadataId) + " does not name an earlier class object");
-            const NrbfClassInfo* info = doc_.objects[it->second].classInfo;
+            const NrbfClassInfo* info = doc_.objects[*meta].classInfo;
             uint32_t i = define(id, at, NrbfObjectKind::Class);
             doc_.objects[i].classInfo = info;
             readMembers(i, *info, depth);
@@ -312,37 +383,142 @@ private:
         case RT::SystemClassWithMembersAndTypes:
         case RT::ClassWithMembersAndTypes: {
             int32_t id = i32("an object id");
-            NrbfClassInfo info;
-            info.system = type == static_cast<uint8_t>(RT::SystemClassWithMembersAndTypes);
-            info.name = lps("a class name");
-            int32_t n = count("member count", limits_.maxMembers);
-            info.memberNames.reserve(n);
-            for (int32_t k = 0; k < n; ++k)
-                info.memberNames.push_back(lps("a member name"));
-            info.memberTypes.resize(n);
-            for (int32_t k = 0; k < n; ++k)
-                info.memberTypes[k].binaryType = binaryType("a member type");
-            for (auto& m : info.memberTypes)
-                additionalInfo(m);
-            if (!info.system) {
-                size_t libAt = pos_;
-                info.library = library(i32("a class's library id"), libAt);
-            }
-            const NrbfClassInfo* c = internClass(std::move(info));
+            bool system = type == static_cast<uint8_t>(RT::SystemClassWithMembersAndTypes);
+            const NrbfClassInfo* c = cachedClass(system);
+            if (!c)
+                c = internClass(readClassInfo(system));
             uint32_t i = define(id, at, NrbfObjectKind::Class);
             doc_.objects[i].classInfo = c;
             readMembers(i, *c, depth);
             return i;
         }
         case RT::BinaryArray: return readBinaryArray(at, depth);
-        case RT::ArraySinglePrimitive: return readPrimitiveArray(at);
+        case RT::ArraySinglePrimitive: return readPrimitiveArray(at, depth);
         default: unexpected(at, type, "as an object");
         }
     }
 
+    // The metadata of a class record, checked, from after its object id; remembered in
+    // the cache.
+    std::shared_ptr<const NrbfClassInfo> readClassInfo(bool system)
+    {
+        size_t start = pos_;
+        NrbfClassInfo info;
+        info.system = system;
+        info.name = lps("a class name");
+        int32_t n = count("member count", limits_.maxMembers);
+        info.memberNames.reserve(n);
+        for (int32_t k = 0; k < n; ++k)
+            info.memberNames.push_back(lps("a member name"));
+        info.memberTypes.resize(n);
+        for (int32_t k = 0; k < n; ++k)
+            info.memberTypes[k].binaryType = binaryType("a member type");
+        for (auto& m : info.memberTypes)
+            additionalInfo(m);
+        if (!info.system) {
+            size_t libAt = pos_;
+            info.library = library(i32("a class's library id"), libAt);
+        }
+        auto shared = std::make_shared<const NrbfClassInfo>(std::move(info));
+        size_t end = pos_;
+        pos_ = start;
+        if (skimClassInfo(system) && pos_ == end)
+            NrbfClassCache::ThisThread().add({data_ + start, end - start}, skimLibraries_, shared);
+        pos_ = end;
+        return shared;
+    }
+
+    // The class at pos_ when the cache has its metadata: then pos_ moves past it. Otherwise
+    // null and pos_ stays.
+    const NrbfClassInfo* cachedClass(bool system)
+    {
+        size_t start = pos_;
+        if (skimClassInfo(system)) {
+            if (auto info = NrbfClassCache::ThisThread().find({data_ + start, pos_ - start}, skimLibraries_)) {
+                for (const NrbfClassInfo* c : classes_)
+                    if (c == info.get())
+                        return c;
+                const NrbfClassInfo* c = doc_.addClass(std::move(info));
+                classes_.push_back(c);
+                return c;
+            }
+        }
+        pos_ = start;
+        return nullptr;
+    }
+
+    // Walks over class metadata without building or checking it, collecting the libraries
+    // it names into skimLibraries_; false (pos_ anywhere) if the bytes do not parse.
+    bool skimClassInfo(bool system)
+    {
+        skimLibraries_.clear();
+        auto skipString = [&] {
+            uint32_t length = 0;
+            for (int i = 0; i < 5; ++i) {
+                if (pos_ >= size_)
+                    return false;
+                uint8_t b = data_[pos_++];
+                length |= static_cast<uint32_t>(b & 0x7f) << (7 * i);
+                if (!(b & 0x80))
+                    return length <= size_ - pos_ && length <= limits_.maxStringBytes && (pos_ += length, true);
+            }
+            return false;
+        };
+        auto skipLibrary = [&] {
+            if (size_ - pos_ < 4)
+                return false;
+            int32_t id;
+            std::memcpy(&id, data_ + pos_, 4);
+            pos_ += 4;
+            const std::string* name = findLibrary(id);
+            if (!name)
+                return false;
+            skimLibraries_.push_back(name);
+            return true;
+        };
+        if (!skipString() || size_ - pos_ < 4)
+            return false;
+        int32_t n;
+        std::memcpy(&n, data_ + pos_, 4);
+        pos_ += 4;
+        if (n < 0 || static_cast<size_t>(n) > limits_.maxMembers || size_ - pos_ < static_cast<size_t>(n))
+            return false;
+        for (int32_t k = 0; k < n; ++k)
+            if (!skipString())
+                return false;
+        if (size_ - pos_ < static_cast<size_t>(n))
+            return false;
+        size_t types = pos_;
+        pos_ += static_cast<size_t>(n);
+        for (int32_t k = 0; k < n; ++k) {
+            switch (static_cast<NrbfBinaryType>(data_[types + k])) {
+            case NrbfBinaryType::Primitive:
+            case NrbfBinaryType::PrimitiveArray:
+                if (pos_ >= size_)
+                    return false;
+                ++pos_;
+                break;
+            case NrbfBinaryType::SystemClass:
+                if (!skipString())
+                    return false;
+                break;
+            case NrbfBinaryType::Class:
+                if (!skipString() || !skipLibrary())
+                    return false;
+                break;
+            case NrbfBinaryType::String:
+            case NrbfBinaryType::Object:
+            case NrbfBinaryType::ObjectArray:
+            case NrbfBinaryType::StringArray: break;
+            default: return false;
+            }
+        }
+        return system || skipLibrary();
+    }
+
     void readMembers(uint32_t index, const NrbfClassInfo& info, int depth)
     {
-        std::vector<NrbfValue> values;
+        std::vector<NrbfValue>& values = scratch_.at(static_cast<size_t>(depth));
         values.reserve(info.memberTypes.size());
         for (const auto& m : info.memberTypes) {
             if (m.binaryType == NrbfBinaryType::Primitive)
@@ -350,7 +526,7 @@ private:
             else
                 values.push_back(slot(depth, nullptr));
         }
-        doc_.objects[index].values = std::move(values);
+        doc_.setValues(index, values);
     }
 
     // One reference slot: null, a reference, or an object record inline. In arrays (nullRun
@@ -418,7 +594,7 @@ private:
         additionalInfo(element);
         uint32_t i = define(id, at, NrbfObjectKind::Array);
 
-        std::vector<NrbfValue> values;
+        std::vector<NrbfValue>& values = scratch_.at(static_cast<size_t>(depth));
         values.reserve(std::min(length, size_ - pos_));
         if (element.binaryType == NrbfBinaryType::Primitive) {
             for (size_t k = 0; k < length; ++k)
@@ -438,12 +614,12 @@ private:
                 }
             }
         }
-        doc_.objects[i].elementType = std::move(element);
-        doc_.objects[i].values = std::move(values);
+        doc_.objects[i].elementType = elementType(std::move(element));
+        doc_.setValues(i, values);
         return i;
     }
 
-    uint32_t readPrimitiveArray(size_t at)
+    uint32_t readPrimitiveArray(size_t at, int depth)
     {
         int32_t id = i32("an array's object id");
         size_t length = arrayLength("array length");
@@ -453,13 +629,12 @@ private:
             fail(pos_, "array of " + std::to_string(length) + " " + NrbfPrimitiveTypeName(t) +
                            " values runs past the end of the data");
         uint32_t i = define(id, at, NrbfObjectKind::PrimitiveArray);
-        std::vector<NrbfValue> values;
+        std::vector<NrbfValue>& values = scratch_.at(static_cast<size_t>(depth));
         values.reserve(std::min(length, size_ - pos_));
         for (size_t k = 0; k < length; ++k)
             values.push_back(primitive(t));
-        doc_.objects[i].elementType.binaryType = NrbfBinaryType::Primitive;
-        doc_.objects[i].elementType.primitive = t;
-        doc_.objects[i].values = std::move(values);
+        doc_.objects[i].elementType = NrbfPrimitiveElementType(t);
+        doc_.setValues(i, values);
         return i;
     }
 };

@@ -1,5 +1,7 @@
 #include "nrbf/NrbfUtf8.h"
 
+#include <cstring>
+
 namespace wv {
 
 size_t DecodeUtf8(const uint8_t* s, size_t n, uint32_t& cp)
@@ -46,6 +48,15 @@ bool IsValidUtf8(std::string_view text)
     size_t n = text.size();
     size_t i = 0;
     while (i < n) {
+        // ASCII runs eight bytes at a time.
+        if (n - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (s[i] < 0x80) {
             ++i;
             continue;

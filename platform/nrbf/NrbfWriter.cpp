@@ -2,6 +2,8 @@
 
 #include "nrbf/NrbfUtf8.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 
@@ -16,7 +18,7 @@ public:
 
     std::vector<uint8_t> run()
     {
-        out_.reserve(4096);
+        out_.resize(4096);
         if (doc_.root >= doc_.objects.size())
             fail("the root is not an object of the document");
         bool isNew = false;
@@ -30,12 +32,14 @@ public:
         for (size_t head = 0; head < queue_.size(); ++head)
             writeObject(queue_[head]);
         u8(static_cast<uint8_t>(RT::MessageEnd));
+        out_.resize(used_);
         return std::move(out_);
     }
 
 private:
     const NrbfDocument& doc_;
-    std::vector<uint8_t> out_;
+    std::vector<uint8_t> out_; // the first used_ bytes are written
+    size_t used_ = 0;
     std::vector<int32_t> ids_; // per object; 0 = no id yet
     std::vector<uint32_t> queue_;
     std::unordered_map<std::string, int32_t> libraryIds_;
@@ -63,12 +67,22 @@ private:
 
     int32_t lookup(uint32_t object, bool& isNew) { return lookupKey(object, ids_[object], isNew); }
 
-    void u8(uint8_t v) { out_.push_back(v); }
+    // Room for n more bytes; returns where they go.
+    uint8_t* grow(size_t n)
+    {
+        if (out_.size() - used_ < n)
+            out_.resize(std::max(out_.size() * 2, used_ + n));
+        uint8_t* at = out_.data() + used_;
+        used_ += n;
+        return at;
+    }
+
+    void u8(uint8_t v) { *grow(1) = v; }
 
     void raw(uint64_t v, size_t n)
     {
-        for (size_t i = 0; i < n; ++i)
-            out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        static_assert(std::endian::native == std::endian::little, "the stream is little-endian");
+        std::memcpy(grow(n), &v, n);
     }
 
     void i32(int32_t v) { raw(static_cast<uint32_t>(v), 4); }
@@ -82,28 +96,39 @@ private:
         }
         if (text.size() > 0x7fffffff)
             fail("string too long");
+        uint8_t prefix[5];
+        size_t length = 0;
         uint32_t n = static_cast<uint32_t>(text.size());
         do {
             uint8_t b = n & 0x7f;
             n >>= 7;
-            u8(n ? (b | 0x80) : b);
+            prefix[length++] = n ? (b | 0x80) : b;
         } while (n);
-        out_.insert(out_.end(), text.begin(), text.end());
+        uint8_t* at = grow(length + text.size());
+        std::memcpy(at, prefix, length);
+        std::memcpy(at + length, text.data(), text.size());
     }
 
-    void primitive(const NrbfValue& v, NrbfPrimitiveType declared, const std::string& where)
+    // Where a value sits, for messages: a member of a class, or an array element.
+    struct Where {
+        const NrbfClassInfo* info = nullptr;
+        size_t member = 0;
+        std::string text() const { return info ? info->name + "." + info->memberNames[member] : "an array element"; }
+    };
+
+    void primitive(const NrbfValue& v, NrbfPrimitiveType declared, const Where& where)
     {
         if (!v.is(declared))
-            fail(where + " holds no " + NrbfPrimitiveTypeName(declared) + " value");
+            fail(where.text() + " holds no " + NrbfPrimitiveTypeName(declared) + " value");
         if (declared == NrbfPrimitiveType::Char) {
             std::string s;
             AppendUtf8(s, static_cast<uint32_t>(v.bits));
-            out_.insert(out_.end(), s.begin(), s.end());
+            std::memcpy(grow(s.size()), s.data(), s.size());
             return;
         }
         int size = NrbfPrimitiveSize(declared);
         if (size == 0)
-            fail(where + " has an unsupported primitive type");
+            fail(where.text() + " has an unsupported primitive type");
         raw(v.bits, static_cast<size_t>(size));
     }
 
@@ -142,23 +167,23 @@ private:
     }
 
     // A reference slot: null, a string (inline when new), or a reference to a queued object.
-    void slot(const NrbfValue& v, const std::string& where)
+    void slot(const NrbfValue& v, const Where& where)
     {
         if (v.isNull()) {
             u8(static_cast<uint8_t>(RT::ObjectNull));
             return;
         }
         if (!v.isObject() || v.object >= doc_.objects.size())
-            fail(where + " holds no object reference");
+            fail(where.text() + " holds no object reference");
         const NrbfObject& o = doc_.objects[v.object];
         if (o.kind == NrbfObjectKind::Pending)
-            fail(where + " refers to an undefined object");
+            fail(where.text() + " refers to an undefined object");
         bool isNew = false;
         int32_t id = lookup(v.object, isNew);
         if (o.kind == NrbfObjectKind::String && isNew) {
             u8(static_cast<uint8_t>(RT::BinaryObjectString));
             i32(id);
-            lps(o.text);
+            lps(doc_.text(o));
             return;
         }
         if (isNew)
@@ -188,7 +213,7 @@ private:
         case NrbfObjectKind::String:
             u8(static_cast<uint8_t>(RT::BinaryObjectString));
             i32(id);
-            lps(o.text);
+            lps(doc_.text(o));
             return;
         case NrbfObjectKind::Class: writeClass(o, id); return;
         case NrbfObjectKind::Array: writeArray(o, id); return;
@@ -201,7 +226,8 @@ private:
     void writeClass(const NrbfObject& o, int32_t id)
     {
         const NrbfClassInfo* info = o.classInfo;
-        if (!info || info->memberNames.size() != info->memberTypes.size() || o.values.size() != info->memberTypes.size())
+        std::span<const NrbfValue> values = doc_.values(o);
+        if (!info || info->memberNames.size() != info->memberTypes.size() || values.size() != info->memberTypes.size())
             fail("an object of class " + (info ? info->name : std::string("?")) + " does not match its members");
         auto [meta, isFirst] = metadataIds_.try_emplace(info, id);
         if (isFirst) {
@@ -226,32 +252,35 @@ private:
             i32(id);
             i32(meta->second);
         }
-        for (size_t k = 0; k < o.values.size(); ++k) {
+        for (size_t k = 0; k < values.size(); ++k) {
             const NrbfMemberType& m = info->memberTypes[k];
             if (m.binaryType == NrbfBinaryType::Primitive)
-                primitive(o.values[k], m.primitive, info->name + "." + info->memberNames[k]);
+                primitive(values[k], m.primitive, {info, k});
             else
-                slot(o.values[k], info->name + "." + info->memberNames[k]);
+                slot(values[k], {info, k});
         }
     }
 
     void writeArray(const NrbfObject& o, int32_t id)
     {
-        typeLibraries(o.elementType);
+        if (!o.elementType)
+            fail("an array has no element type");
+        typeLibraries(*o.elementType);
         u8(static_cast<uint8_t>(RT::BinaryArray));
         i32(id);
         u8(0); // single-dimension
         i32(1);
-        i32(static_cast<int32_t>(o.values.size()));
-        u8(static_cast<uint8_t>(o.elementType.binaryType));
-        additionalInfo(o.elementType);
-        if (o.elementType.binaryType == NrbfBinaryType::Primitive) {
-            for (const auto& v : o.values)
-                primitive(v, o.elementType.primitive, "an array element");
+        std::span<const NrbfValue> values = doc_.values(o);
+        i32(static_cast<int32_t>(values.size()));
+        u8(static_cast<uint8_t>(o.elementType->binaryType));
+        additionalInfo(*o.elementType);
+        if (o.elementType->binaryType == NrbfBinaryType::Primitive) {
+            for (const auto& v : values)
+                primitive(v, o.elementType->primitive, {});
             return;
         }
         size_t nulls = 0;
-        for (const auto& v : o.values) {
+        for (const auto& v : values) {
             if (v.isNull()) {
                 ++nulls;
                 continue;
@@ -259,7 +288,7 @@ private:
             if (nulls)
                 nullRun(nulls);
             nulls = 0;
-            slot(v, "an array element");
+            slot(v, {});
         }
         if (nulls)
             nullRun(nulls);
@@ -267,12 +296,15 @@ private:
 
     void writePrimitiveArray(const NrbfObject& o, int32_t id)
     {
+        if (!o.elementType)
+            fail("an array has no element type");
         u8(static_cast<uint8_t>(RT::ArraySinglePrimitive));
         i32(id);
-        i32(static_cast<int32_t>(o.values.size()));
-        u8(static_cast<uint8_t>(o.elementType.primitive));
-        for (const auto& v : o.values)
-            primitive(v, o.elementType.primitive, "an array element");
+        std::span<const NrbfValue> values = doc_.values(o);
+        i32(static_cast<int32_t>(values.size()));
+        u8(static_cast<uint8_t>(o.elementType->primitive));
+        for (const auto& v : values)
+            primitive(v, o.elementType->primitive, {});
     }
 };
 

@@ -144,23 +144,25 @@ private:
             return line(path, "unreported primitive");
         const NrbfObject& o = doc_.at(v.object);
         if (o.kind == NrbfObjectKind::String)
-            return line(path, "string " + hex(o.text));
+            return line(path, "string " + hex(doc_.text(o)));
         if (o.kind != NrbfObjectKind::Class)
             return line(path, "unreported array");
         const NrbfClassInfo& info = *o.classInfo;
+        std::span<const NrbfValue> values = doc_.values(o);
         if (IsNrbfListClassName(info.name)) {
-            const NrbfObject& items = doc_.at(o.values[info.findMember("_items")].object);
-            int32_t size = o.values[info.findMember("_size")].asInt32();
-            int32_t version = o.values[info.findMember("_version")].asInt32();
-            line(path, "list size=" + std::to_string(size) + " capacity=" + std::to_string(items.values.size()) +
+            auto member = [&](const char* name) { return values[static_cast<size_t>(info.findMember(name))]; };
+            const NrbfObject& items = doc_.at(member("_items").object);
+            int32_t size = member("_size").asInt32();
+            int32_t version = member("_version").asInt32();
+            line(path, "list size=" + std::to_string(size) + " capacity=" + std::to_string(items.count) +
                            " version=" + std::to_string(version));
             for (int32_t i = 0; i < size; ++i)
-                value(path + "[" + std::to_string(i) + "]", items.values[static_cast<size_t>(i)]);
+                value(path + "[" + std::to_string(i) + "]", doc_.values(items)[static_cast<size_t>(i)]);
             return;
         }
         line(path, "class " + info.name);
-        for (size_t k = 0; k < o.values.size(); ++k)
-            value(path + "." + info.memberNames[k], o.values[k]);
+        for (size_t k = 0; k < values.size(); ++k)
+            value(path + "." + info.memberNames[k], values[k]);
     }
 };
 

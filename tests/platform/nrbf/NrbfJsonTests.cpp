@@ -98,8 +98,11 @@ TEST(NrbfJson, ReadsBackWhatItPrintsForEveryRuntimeFile)
     NrbfDocument doc = ReadNrbf(Corpus("floats"));
     NrbfDocument back = NrbfFromJson(NrbfToJson(doc), SchemaOf(doc));
     // JSON carries no NaN payload: the runtime's own NaN is written.
-    EXPECT_EQ(back.rootObject().values[doc.rootObject().classInfo->findMember("BestTime")].bits, 0xffc00000u);
-    EXPECT_EQ(back.rootObject().values[doc.rootObject().classInfo->findMember("BestAirTime")].bits, 0x80000000u);
+    auto member = [&](const char* name) {
+        return back.values(back.rootObject())[static_cast<size_t>(doc.rootObject().classInfo->findMember(name))];
+    };
+    EXPECT_EQ(member("BestTime").bits, 0xffc00000u);
+    EXPECT_EQ(member("BestAirTime").bits, 0x80000000u);
 }
 
 TEST(NrbfJson, BuildsListsAsAppendsWouldAndMissingMembersAsZero)
@@ -162,34 +165,32 @@ TEST(NrbfJson, RefusesGraphsItCannotPrint)
     Gadget g;
     g.Spares.emplace();
     NrbfDocument doc = NrbfFromRecord(g);
-    uint32_t spares = doc.rootObject().values[6].object;
-    uint32_t array = doc.at(spares).values[0].object;
-    doc.objects[array].values = {NrbfValue::Object(spares)};
-    doc.objects[spares].values[1] = NrbfValue::Int32(1);
+    uint32_t spares = doc.values(doc.root)[6].object;
+    uint32_t array = doc.values(spares)[0].object;
+    const NrbfValue self[] = {NrbfValue::Object(spares)};
+    doc.setValues(array, self);
+    doc.values(spares)[1] = NrbfValue::Int32(1);
     EXPECT_THROW(NrbfToJson(doc), NrbfError);
 
     // Sharing that doubles at every level would print 2^40 objects.
     NrbfDocument wide = NrbfFromRecord(Gadget{});
     NrbfValue previous = NrbfValue::Null();
     for (int i = 0; i < 40; ++i) {
-        NrbfObject pair;
-        pair.kind = NrbfObjectKind::Array;
-        pair.elementType.binaryType = NrbfBinaryType::Object;
-        pair.values = {previous, previous};
-        previous = NrbfValue::Object(wide.addObject(std::move(pair)));
+        const NrbfValue both[] = {previous, previous};
+        previous = NrbfValue::Object(wide.addObject(
+            {NrbfObjectKind::Array, nullptr, wide.addType({NrbfBinaryType::Object, NrbfPrimitiveType::None, {}, {}})},
+            both));
     }
     wide.root = previous.object;
     EXPECT_THROW(NrbfToJson(wide), NrbfError);
 
     // A chain of references deeper than printing recurses.
     NrbfDocument deep = NrbfFromRecord(Gadget{});
+    const NrbfMemberType objectType{NrbfBinaryType::Object, NrbfPrimitiveType::None, {}, {}};
     NrbfValue next = NrbfValue::Null();
     for (int i = 0; i < 100000; ++i) {
-        NrbfObject link;
-        link.kind = NrbfObjectKind::Array;
-        link.elementType.binaryType = NrbfBinaryType::Object;
-        link.values = {next};
-        next = NrbfValue::Object(deep.addObject(std::move(link)));
+        const NrbfValue one[] = {next};
+        next = NrbfValue::Object(deep.addObject({NrbfObjectKind::Array, nullptr, &objectType}, one));
     }
     deep.root = next.object;
     EXPECT_THROW(NrbfToJson(deep), NrbfError);

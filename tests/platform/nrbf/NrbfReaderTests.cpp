@@ -99,8 +99,9 @@ TEST(NrbfReader, AcceptsTheChoicesOfOtherConformingWriters)
     EXPECT_EQ(g.Spares, std::nullopt);
 
     // The shared string is one object of the document.
-    const NrbfObject& array = doc.at(doc.at(doc.rootObject().values[3].object).values[0].object);
-    EXPECT_EQ(doc.at(array.values[0].object).values[1].object, doc.at(array.values[1].object).values[1].object);
+    auto valuesAt = [&](const NrbfValue& v) { return doc.values(doc.at(v.object)); };
+    auto array = valuesAt(valuesAt(doc.values(doc.rootObject())[3])[0]);
+    EXPECT_EQ(valuesAt(array[0])[1].object, valuesAt(array[1])[1].object);
 
     // Written back in the runtime's own layout, it reads the same.
     Gadget again = NrbfDecode<Gadget>(NrbfEncode(g));
@@ -293,18 +294,20 @@ TEST(NrbfBinding, RejectsMembersAndObjectsOfTheWrongKind)
     NrbfClassInfo changed = *info;
     changed.memberTypes[0] = {NrbfBinaryType::String, NrbfPrimitiveType::None, {}, {}};
     wrongType.objects[wrongType.root].classInfo = wrongType.addClass(changed);
-    wrongType.objects[wrongType.root].values[0] = NrbfValue::Object(wrongType.addString("5"));
+    uint32_t five = wrongType.addString("5");
+    wrongType.values(wrongType.root)[0] = NrbfValue::Object(five);
     fails(WriteNrbf(wrongType), "Gadget.A: expected an Int32, found a string");
 
     // Spares listing an object of another class.
     NrbfDocument wrongClass = NrbfFromRecord(g);
-    uint32_t partsArray = wrongClass.at(wrongClass.rootObject().values[4].object).values[0].object;
-    wrongClass.objects[partsArray].values[0] = NrbfValue::Object(wrongClass.root);
+    uint32_t partsList = wrongClass.values(wrongClass.root)[4].object;
+    uint32_t partsArray = wrongClass.values(partsList)[0].object;
+    wrongClass.values(partsArray)[0] = NrbfValue::Object(wrongClass.root);
     fails(WriteNrbf(wrongClass), "Gadget.Parts: expected an element of class Part, found an object of class Gadget");
 
     // A list whose size exceeds its array.
     NrbfDocument oversized = NrbfFromRecord(g);
-    oversized.objects[oversized.rootObject().values[4].object].values[1] = NrbfValue::Int32(5);
+    oversized.values(oversized.values(oversized.root)[4].object)[1] = NrbfValue::Int32(5);
     fails(WriteNrbf(oversized), "list size 5 outside its capacity 4");
 
     // A file whose root is another class.
@@ -315,9 +318,9 @@ TEST(NrbfWriter, RefusesValuesThatDoNotFitTheirMembersAndRepairsBrokenText)
 {
     Gadget g;
     NrbfDocument doc = NrbfFromRecord(g);
-    doc.objects[doc.root].values[0] = NrbfValue::Null();
+    doc.values(doc.root)[0] = NrbfValue::Null();
     EXPECT_THROW(WriteNrbf(doc), NrbfError);
-    doc.objects[doc.root].values[0] = NrbfValue::Single(1);
+    doc.values(doc.root)[0] = NrbfValue::Single(1);
     EXPECT_THROW(WriteNrbf(doc), NrbfError);
 
     g.D = std::string("ok \xff\xfe end \xed\xa0\x80!");
