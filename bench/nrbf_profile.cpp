@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,12 +45,15 @@ void Save(benchmark::State& state, const char* name)
         benchmark::DoNotOptimize(WritePlayerData(data));
 }
 
-BENCHMARK_CAPTURE(Load, rich, "rich")->Unit(benchmark::kNanosecond);
-BENCHMARK_CAPTURE(Save, rich, "rich")->Unit(benchmark::kNanosecond);
-BENCHMARK_CAPTURE(Load, default, "default")->Unit(benchmark::kNanosecond);
-BENCHMARK_CAPTURE(Save, default, "default")->Unit(benchmark::kNanosecond);
+// Five repetitions each; the table compares the best of them with the runtime's best of five.
+double Least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-// Console output as usual, and each benchmark's time per operation kept for the table.
+BENCHMARK_CAPTURE(Load, rich, "rich")->Unit(benchmark::kNanosecond)->Repetitions(5)->ComputeStatistics("min", Least);
+BENCHMARK_CAPTURE(Save, rich, "rich")->Unit(benchmark::kNanosecond)->Repetitions(5)->ComputeStatistics("min", Least);
+BENCHMARK_CAPTURE(Load, default, "default")->Unit(benchmark::kNanosecond)->Repetitions(5)->ComputeStatistics("min", Least);
+BENCHMARK_CAPTURE(Save, default, "default")->Unit(benchmark::kNanosecond)->Repetitions(5)->ComputeStatistics("min", Least);
+
+// Console output as usual, and each benchmark's best time per operation kept for the table.
 class KeepingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nanos;
@@ -57,8 +61,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                nanos[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+                std::string name = run.benchmark_name(); // "Load/rich/repeats:5_min"
+                nanos[name.substr(0, name.find("/repeats"))] = run.GetAdjustedRealTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -67,7 +73,7 @@ public:
 std::map<std::string, std::pair<double, double>> RuntimeNanos()
 {
     std::map<std::string, std::pair<double, double>> out;
-    std::string command = std::string("mono '") + WV_NRBF_PEER_EXE + "' bench 5000 '" + CorpusPath("rich") + "' '" +
+    std::string command = std::string("mono '") + WV_NRBF_PEER_EXE + "' bench 2000 '" + CorpusPath("rich") + "' '" +
                           CorpusPath("default") + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)

@@ -98,10 +98,30 @@ std::vector<int32_t> ReaderCore::intItems(const ListParts& parts, std::string_vi
 const NrbfObject& ReaderCore::element(const NrbfValue& v, std::string_view expected, std::string_view cls,
                                       std::string_view member) const
 {
-    if (!v.isObject() || doc_.at(v.object).kind != NrbfObjectKind::Class ||
-        doc_.at(v.object).classInfo->name != expected)
-        fail(cls, member, "expected an element of class " + std::string(expected) + ", found " + describe(v));
-    return doc_.at(v.object);
+    if (v.isObject()) {
+        const NrbfObject& o = doc_.at(v.object);
+        if (o.kind == NrbfObjectKind::Class) {
+            if (o.classInfo == lastElementClass_ && expected.data() == lastElementName_.data())
+                return o;
+            if (o.classInfo->name == expected) {
+                lastElementClass_ = o.classInfo;
+                lastElementName_ = expected;
+                return o;
+            }
+        }
+    }
+    fail(cls, member, "expected an element of class " + std::string(expected) + ", found " + describe(v));
+}
+
+bool ReaderCore::sameLayout(const NrbfClassInfo& stored, const NrbfClassInfo& bound)
+{
+    for (const Layout& l : layouts_)
+        if (l.stored == &stored && l.bound == &bound)
+            return l.same;
+    bool same = stored.memberNames == bound.memberNames;
+    if (layouts_.size() < 16)
+        layouts_.push_back({&stored, &bound, same});
+    return same;
 }
 
 uint32_t Builder::listObject(const NrbfClassInfo& listClass, uint32_t items, size_t size, int32_t version)
@@ -148,6 +168,7 @@ const NrbfClassInfo& IntListClassInfo()
         NrbfMemberType items{NrbfBinaryType::PrimitiveArray, NrbfPrimitiveType::Int32, {}, {}};
         NrbfMemberType int32{NrbfBinaryType::Primitive, NrbfPrimitiveType::Int32, {}, {}};
         i.memberTypes = {items, int32, int32};
+        i.permanent = true;
         return i;
     }();
     return info;

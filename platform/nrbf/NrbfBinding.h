@@ -78,8 +78,22 @@ public:
 
     const NrbfDocument& doc() const { return doc_; }
 
+    // Whether stored has exactly the members of bound, in the same order, so that member k
+    // is field k. Remembered per class for the document's few classes.
+    bool sameLayout(const NrbfClassInfo& stored, const NrbfClassInfo& bound);
+
 protected:
     const NrbfDocument& doc_;
+
+private:
+    struct Layout {
+        const NrbfClassInfo* stored;
+        const NrbfClassInfo* bound;
+        bool same;
+    };
+    std::vector<Layout> layouts_;
+    mutable const NrbfClassInfo* lastElementClass_ = nullptr; // last element class found as expected
+    mutable std::string_view lastElementName_;
 };
 
 class Reader : public ReaderCore {
@@ -92,6 +106,12 @@ public:
         const NrbfClassInfo& info = *object.classInfo;
         std::span<const NrbfValue> values = doc_.values(object);
         size_t ordinal = 0;
+        if (sameLayout(info, NrbfClassInfoOf<R>())) {
+            NrbfRecord<R>::Fields(out, [&](std::string_view member, auto& field) {
+                read(values[ordinal++], field, NrbfRecord<R>::className, member);
+            });
+            return;
+        }
         NrbfRecord<R>::Fields(out, [&](std::string_view member, auto& field) {
             int k = info.findMember(member, ordinal++);
             if (k < 0)
@@ -162,6 +182,53 @@ const NrbfMemberType& ElementType()
     return type;
 }
 
+// Object index by key (a string's text, a record's address): open addressing in one
+// table, since a save builds a few dozen entries and a node per entry costs more.
+template <typename Key, typename Hash>
+class FlatIndex {
+public:
+    // The index stored for key, or a new slot for it (second = true) that the caller fills.
+    std::pair<uint32_t*, bool> insert(const Key& key)
+    {
+        if ((count_ + 1) * 2 > slots_.size())
+            rehash(slots_.empty() ? 64 : slots_.size() * 2);
+        size_t mask = slots_.size() - 1;
+        for (size_t i = Hash{}(key) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (!s.used) {
+                s = {key, 0, true};
+                ++count_;
+                return {&s.value, true};
+            }
+            if (s.key == key)
+                return {&s.value, false};
+        }
+    }
+
+private:
+    struct Slot {
+        Key key{};
+        uint32_t value = 0;
+        bool used = false;
+    };
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+
+    void rehash(size_t size)
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(size, Slot{});
+        count_ = 0;
+        for (const Slot& s : old)
+            if (s.used)
+                *insert(s.key).first = s.value;
+    }
+};
+
+struct PointerHash {
+    size_t operator()(const void* p) const { return (reinterpret_cast<uintptr_t>(p) >> 4) * 0x9e3779b97f4a7c15ull >> 16; }
+};
+
 // Builds a document from records.
 class Builder {
 public:
@@ -172,16 +239,25 @@ public:
     template <typename R>
     uint32_t record(const R& r)
     {
-        std::vector<NrbfValue>& values = scratch_.at(depth_++);
-        NrbfRecord<R>::Fields(r, [&](std::string_view, const auto& field) { values.push_back(value(field)); });
-        uint32_t index = doc.addObject({NrbfObjectKind::Class, &NrbfClassInfoOf<R>()}, values);
-        --depth_;
+        uint32_t index = doc.addObject({NrbfObjectKind::Class, &NrbfClassInfoOf<R>()});
+        fill(index, r);
         return index;
     }
 
 private:
-    std::unordered_map<std::string_view, uint32_t> strings_;
-    std::unordered_map<const void*, uint32_t> shared_;
+    // The object at index gets r's fields; made after the object itself, so a record that
+    // reaches itself through its lists refers to it.
+    template <typename R>
+    void fill(uint32_t index, const R& r)
+    {
+        std::vector<NrbfValue>& values = scratch_.at(depth_++);
+        NrbfRecord<R>::Fields(r, [&](std::string_view, const auto& field) { values.push_back(value(field)); });
+        doc.setValues(index, values);
+        --depth_;
+    }
+
+    FlatIndex<std::string_view, std::hash<std::string_view>> strings_;
+    FlatIndex<const void*, PointerHash> shared_;
     NrbfScratch scratch_;
     size_t depth_ = 0;
 
@@ -193,10 +269,10 @@ private:
     {
         if (!s)
             return NrbfValue::Null();
-        auto [it, isNew] = strings_.try_emplace(*s, 0);
+        auto [index, isNew] = strings_.insert(*s);
         if (isNew)
-            it->second = doc.addString(*s);
-        return NrbfValue::Object(it->second);
+            *index = doc.addString(*s);
+        return NrbfValue::Object(*index);
     }
 
     uint32_t listObject(const NrbfClassInfo& listClass, uint32_t items, size_t size, int32_t version);
@@ -215,9 +291,14 @@ private:
                 values.push_back(NrbfValue::Null());
                 continue;
             }
-            auto it = shared_.find(x.get());
-            uint32_t index = it != shared_.end() ? it->second : (shared_[x.get()] = record(*x));
-            values.push_back(NrbfValue::Object(index));
+            auto [index, isNew] = shared_.insert(x.get());
+            if (isNew) {
+                uint32_t made = *index = doc.addObject({NrbfObjectKind::Class, &NrbfClassInfoOf<X>()});
+                fill(made, *x); // may grow the table: index is stale after this
+                values.push_back(NrbfValue::Object(made));
+            } else {
+                values.push_back(NrbfValue::Object(*index));
+            }
         }
         values.resize(static_cast<size_t>(list->Capacity()));
         uint32_t items = doc.addObject({NrbfObjectKind::Array, nullptr, &ElementType<X>()}, values);
@@ -311,7 +392,11 @@ struct ClassInfoBuilder<NrbfList<std::shared_ptr<X>>> {
 template <typename R>
 const NrbfClassInfo& NrbfClassInfoOf()
 {
-    static const NrbfClassInfo info = nrbf_binding::ClassInfoBuilder<R>::build();
+    static const NrbfClassInfo info = [] {
+        NrbfClassInfo i = nrbf_binding::ClassInfoBuilder<R>::build();
+        i.permanent = true;
+        return i;
+    }();
     return info;
 }
 

@@ -1,6 +1,6 @@
 #include "nrbf/NrbfClassCache.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace wv {
 
@@ -10,30 +10,17 @@ NrbfClassCache& NrbfClassCache::ThisThread()
     return cache;
 }
 
-std::shared_ptr<const NrbfClassInfo> NrbfClassCache::find(std::span<const uint8_t> bytes,
-                                                          const std::vector<const std::string*>& libraries) const
+void NrbfClassCache::add(std::span<const uint8_t> metadata, std::vector<size_t> libraryAt,
+                         std::vector<std::string> libraries, std::shared_ptr<const NrbfClassInfo> info)
 {
-    for (const Entry& e : entries_) {
-        if (e.bytes.size() != bytes.size() || e.libraries.size() != libraries.size() ||
-            std::memcmp(e.bytes.data(), bytes.data(), bytes.size()) != 0)
-            continue;
-        bool same = true;
-        for (size_t i = 0; i < libraries.size() && same; ++i)
-            same = e.libraries[i] == *libraries[i];
-        if (same)
-            return e.info;
-    }
-    return nullptr;
-}
-
-void NrbfClassCache::add(std::span<const uint8_t> bytes, const std::vector<const std::string*>& libraries,
-                         std::shared_ptr<const NrbfClassInfo> info)
-{
-    if (bytes.size() > kMaxBytes)
+    if (metadata.size() > kMaxBytes)
         return;
-    Entry e{{bytes.begin(), bytes.end()}, {}, std::move(info)};
-    for (const std::string* l : libraries)
-        e.libraries.push_back(*l);
+    size_t longest = std::max(info->name.size(), info->library.size());
+    for (const auto& name : info->memberNames)
+        longest = std::max(longest, name.size());
+    for (const auto& type : info->memberTypes)
+        longest = std::max({longest, type.className.size(), type.library.size()});
+    Entry e{{metadata.begin(), metadata.end()}, std::move(libraryAt), std::move(libraries), std::move(info), longest};
     if (entries_.size() < kEntries) {
         entries_.push_back(std::move(e));
     } else {

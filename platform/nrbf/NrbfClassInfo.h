@@ -28,6 +28,9 @@ struct NrbfClassInfo {
     bool system = false;
     std::vector<std::string> memberNames;
     std::vector<NrbfMemberType> memberTypes;
+    // Set only on infos that live, unchanged, for the whole process (the typed bindings'
+    // own): the writer then keeps their encoded metadata between streams.
+    bool permanent = false;
 
     // Index of the member called name, or -1. Looks at hint first: callers that visit members
     // in stored order find each one at once.
@@ -41,7 +44,11 @@ struct NrbfClassInfo {
         return -1;
     }
 
-    bool operator==(const NrbfClassInfo&) const = default;
+    bool operator==(const NrbfClassInfo& o) const
+    {
+        return name == o.name && library == o.library && system == o.system && memberNames == o.memberNames &&
+               memberTypes == o.memberTypes;
+    }
 };
 
 } // namespace wv

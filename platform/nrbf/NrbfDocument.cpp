@@ -66,6 +66,7 @@ void NrbfDocument::reserve(size_t objectCount, size_t valueCount, size_t textByt
     objects.reserve(objectCount);
     values_.reserve(valueCount);
     text_.reserve(textBytes);
+    classes_.reserve(8);
 }
 
 const NrbfClassInfo* NrbfDocument::addClass(NrbfClassInfo info)

@@ -23,9 +23,12 @@ public:
 
     NrbfDocument run()
     {
-        // Every object takes at least a few bytes: a cheap bound that avoids regrowth.
-        doc_.reserve(std::min<size_t>(size_ / 16 + 4, 4096), std::min<size_t>(size_ / 4 + 16, 1u << 16),
-                     std::min<size_t>(size_ / 2, 1u << 20));
+        // Rough sizes from the stream's length, so the tables rarely grow.
+        size_t objects = std::min<size_t>(size_ / 16 + 8, 4096);
+        doc_.reserve(objects, std::min<size_t>(size_ / 4 + 16, 1u << 16), std::min<size_t>(size_ / 2, 1u << 20));
+        ids_.reserve(objects);
+        smallIds_.assign(objects * 2, kNone);
+        classes_.reserve(16);
         if (size_ > limits_.maxInputBytes)
             fail(0, "stream of " + std::to_string(size_) + " bytes exceeds the limit of " +
                         std::to_string(limits_.maxInputBytes));
@@ -82,7 +85,7 @@ private:
     const std::string* lastLibrary_ = nullptr;
     std::vector<const NrbfClassInfo*> classes_;
     std::vector<const NrbfMemberType*> types_;
-    std::vector<const std::string*> skimLibraries_;
+    std::vector<size_t> skimLibraries_;
     NrbfScratch scratch_; // values of the objects being read, by nesting depth
     size_t records_ = 0;
     size_t arrayElements_ = 0;
@@ -422,8 +425,15 @@ private:
         auto shared = std::make_shared<const NrbfClassInfo>(std::move(info));
         size_t end = pos_;
         pos_ = start;
-        if (skimClassInfo(system) && pos_ == end)
-            NrbfClassCache::ThisThread().add({data_ + start, end - start}, skimLibraries_, shared);
+        if (skimClassInfo(system) && pos_ == end) {
+            std::vector<std::string> names;
+            for (size_t at : skimLibraries_) {
+                int32_t id;
+                std::memcpy(&id, data_ + start + at, 4);
+                names.push_back(*findLibrary(id));
+            }
+            NrbfClassCache::ThisThread().add({data_ + start, end - start}, skimLibraries_, std::move(names), shared);
+        }
         pos_ = end;
         return shared;
     }
@@ -432,25 +442,28 @@ private:
     // null and pos_ stays.
     const NrbfClassInfo* cachedClass(bool system)
     {
-        size_t start = pos_;
-        if (skimClassInfo(system)) {
-            if (auto info = NrbfClassCache::ThisThread().find({data_ + start, pos_ - start}, skimLibraries_)) {
-                for (const NrbfClassInfo* c : classes_)
-                    if (c == info.get())
-                        return c;
-                const NrbfClassInfo* c = doc_.addClass(std::move(info));
-                classes_.push_back(c);
+        size_t length = 0;
+        // Under tighter limits than it was read with, metadata is read afresh, to fail.
+        auto info = NrbfClassCache::ThisThread().find({data_ + pos_, size_ - pos_}, limits_.maxMembers,
+                                                      limits_.maxStringBytes, length,
+                                                      [&](int32_t id) { return findLibrary(id); });
+        if (!info || info->system != system)
+            return nullptr;
+        pos_ += length;
+        for (const NrbfClassInfo* c : classes_)
+            if (c == info.get())
                 return c;
-            }
-        }
-        pos_ = start;
-        return nullptr;
+        const NrbfClassInfo* c = doc_.addClass(std::move(info));
+        classes_.push_back(c);
+        return c;
     }
 
-    // Walks over class metadata without building or checking it, collecting the libraries
-    // it names into skimLibraries_; false (pos_ anywhere) if the bytes do not parse.
+    // Walks over class metadata without building or checking it, collecting the offsets of
+    // the library ids in it (from where it starts) into skimLibraries_; false (pos_
+    // anywhere) if the bytes do not parse.
     bool skimClassInfo(bool system)
     {
+        size_t start = pos_;
         skimLibraries_.clear();
         auto skipString = [&] {
             uint32_t length = 0;
@@ -469,11 +482,10 @@ private:
                 return false;
             int32_t id;
             std::memcpy(&id, data_ + pos_, 4);
-            pos_ += 4;
-            const std::string* name = findLibrary(id);
-            if (!name)
+            if (!findLibrary(id))
                 return false;
-            skimLibraries_.push_back(name);
+            skimLibraries_.push_back(pos_ - start);
+            pos_ += 4;
             return true;
         };
         if (!skipString() || size_ - pos_ < 4)

@@ -12,6 +12,20 @@ namespace {
 
 using RT = NrbfRecordType;
 
+// Encoded metadata of permanent classes, by the library ids it holds, for this thread.
+struct EncodedClass {
+    const NrbfClassInfo* info;
+    std::vector<int32_t> libraries;
+    std::vector<uint8_t> bytes;
+};
+constexpr size_t kMaxEncodedClasses = 64;
+
+std::vector<EncodedClass>& EncodedClasses()
+{
+    thread_local std::vector<EncodedClass> encoded;
+    return encoded;
+}
+
 class Emitter {
 public:
     explicit Emitter(const NrbfDocument& doc) : doc_(doc), ids_(doc.objects.size(), 0) {}
@@ -44,6 +58,8 @@ private:
     std::vector<uint32_t> queue_;
     std::unordered_map<std::string, int32_t> libraryIds_;
     std::unordered_map<const NrbfClassInfo*, int32_t> metadataIds_;
+    const std::string* lastLibrary_ = nullptr;
+    int32_t* lastLibraryId_ = nullptr;
     int32_t counter_ = 1;
     int64_t previous_ = -1; // last key looked up: an object index, or -2 - library number
 
@@ -120,6 +136,12 @@ private:
     {
         if (!v.is(declared))
             fail(where.text() + " holds no " + NrbfPrimitiveTypeName(declared) + " value");
+        switch (declared) {
+        case NrbfPrimitiveType::Int32:
+        case NrbfPrimitiveType::Single: raw(v.bits, 4); return;
+        case NrbfPrimitiveType::Boolean: u8(v.bits != 0); return;
+        default: break;
+        }
         if (declared == NrbfPrimitiveType::Char) {
             std::string s;
             AppendUtf8(s, static_cast<uint32_t>(v.bits));
@@ -135,7 +157,11 @@ private:
     // BinaryLibrary records for libraries not yet written, before the record that uses them.
     void library(const std::string& name)
     {
+        if (lastLibrary_ && *lastLibrary_ == name)
+            return;
         auto [it, isNew] = libraryIds_.try_emplace(name, 0);
+        lastLibrary_ = &it->first;
+        lastLibraryId_ = &it->second;
         if (!isNew)
             return;
         bool unused;
@@ -144,6 +170,19 @@ private:
         u8(static_cast<uint8_t>(RT::BinaryLibrary));
         i32(id);
         lps(name);
+    }
+
+    // The id of a library already written (files name one or two, over and over).
+    int32_t libraryId(const std::string& name)
+    {
+        if (!lastLibrary_ || *lastLibrary_ != name) {
+            auto it = libraryIds_.find(name);
+            if (it == libraryIds_.end())
+                fail("library " + name + " is used before it is written");
+            lastLibrary_ = &it->first;
+            lastLibraryId_ = &it->second;
+        }
+        return *lastLibraryId_;
     }
 
     void typeLibraries(const NrbfMemberType& m)
@@ -160,7 +199,7 @@ private:
         case NrbfBinaryType::SystemClass: lps(m.className); break;
         case NrbfBinaryType::Class:
             lps(m.className);
-            i32(libraryIds_.at(m.library));
+            i32(libraryId(m.library));
             break;
         default: break;
         }
@@ -223,6 +262,38 @@ private:
         fail("an undefined object is referenced");
     }
 
+    // A class's name, members, their types and its library: the same bytes in every stream
+    // that numbers the libraries the same way, so kept for permanent classes.
+    void metadata(const NrbfClassInfo& info)
+    {
+        std::vector<int32_t> libraries;
+        if (info.permanent) {
+            for (const auto& m : info.memberTypes)
+                if (m.binaryType == NrbfBinaryType::Class)
+                    libraries.push_back(libraryId(m.library));
+            if (!info.system)
+                libraries.push_back(libraryId(info.library));
+            for (const EncodedClass& e : EncodedClasses())
+                if (e.info == &info && e.libraries == libraries) {
+                    std::memcpy(grow(e.bytes.size()), e.bytes.data(), e.bytes.size());
+                    return;
+                }
+        }
+        size_t start = used_;
+        lps(info.name);
+        i32(static_cast<int32_t>(info.memberNames.size()));
+        for (const auto& name : info.memberNames)
+            lps(name);
+        for (const auto& m : info.memberTypes)
+            u8(static_cast<uint8_t>(m.binaryType));
+        for (const auto& m : info.memberTypes)
+            additionalInfo(m);
+        if (!info.system)
+            i32(libraryId(info.library));
+        if (info.permanent && EncodedClasses().size() < kMaxEncodedClasses)
+            EncodedClasses().push_back({&info, std::move(libraries), {out_.begin() + start, out_.begin() + used_}});
+    }
+
     void writeClass(const NrbfObject& o, int32_t id)
     {
         const NrbfClassInfo* info = o.classInfo;
@@ -237,16 +308,7 @@ private:
                 typeLibraries(m);
             u8(static_cast<uint8_t>(info->system ? RT::SystemClassWithMembersAndTypes : RT::ClassWithMembersAndTypes));
             i32(id);
-            lps(info->name);
-            i32(static_cast<int32_t>(info->memberNames.size()));
-            for (const auto& name : info->memberNames)
-                lps(name);
-            for (const auto& m : info->memberTypes)
-                u8(static_cast<uint8_t>(m.binaryType));
-            for (const auto& m : info->memberTypes)
-                additionalInfo(m);
-            if (!info->system)
-                i32(libraryIds_.at(info->library));
+            metadata(*info);
         } else {
             u8(static_cast<uint8_t>(RT::ClassWithId));
             i32(id);

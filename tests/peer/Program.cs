@@ -47,12 +47,18 @@ public static class Program
         }
     }
 
+    // The best of five rounds, after a warm-up, so that a busy machine skews it least.
     static double NanosPerOp(int iterations, Action op)
     {
         for (int i = 0; i < iterations / 10 + 1; i++) op();
-        var sw = Stopwatch.StartNew();
-        for (int i = 0; i < iterations; i++) op();
-        return sw.Elapsed.TotalMilliseconds * 1e6 / iterations;
+        double best = double.MaxValue;
+        for (int round = 0; round < 5; round++)
+        {
+            var sw = Stopwatch.StartNew();
+            for (int i = 0; i < iterations; i++) op();
+            best = Math.Min(best, sw.Elapsed.TotalMilliseconds * 1e6 / iterations);
+        }
+        return best;
     }
 
     static void Bench(int iterations, string[] files)
