@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the save-file reader and everything that consumes what it reads:
 // the typed profile and promo-link bindings, the JSON printer, and the writer. Any input
-// must end in a document or an NrbfError; a crash, a leak or a sanitizer report is a fault.
+// must end in a document or an NrbfError; a crash, a leak or a sanitizer report is a fault,
+// and so is a document read that cannot be written, or whose bytes read back differently.
 
 #include "ads/PromoDataFile.h"
 #include "nrbf/NrbfJson.h"
@@ -10,33 +11,74 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+[[noreturn]] void Fault(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace wv;
     std::span<const uint8_t> bytes(data, size);
-    NrbfDocument doc;
+    std::optional<NrbfDocument> doc;
     try {
-        doc = ReadNrbf(bytes);
+        doc.emplace(ReadNrbf(bytes));
     } catch (const NrbfError&) {
         return 0;
     }
     try {
-        NrbfToJson(doc);
+        NrbfToJson(*doc);
     } catch (const NrbfError&) {
     }
+    std::vector<uint8_t> written, again;
     try {
-        // What we read, we can write, and read again.
-        ReadNrbf(WriteNrbf(doc));
+        written = WriteNrbf(*doc);
+        again = WriteNrbf(ReadNrbf(written));
+    } catch (const NrbfError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        Fault("a document read from a stream does not write and read back");
+    }
+    if (again != written)
+        Fault("a written stream is written differently after reading it back");
+    // A record that reads must write, and its bytes must read and write back the same.
+    std::optional<PlayerDataSerializeable> profile;
+    try {
+        profile = ReadPlayerData(bytes);
     } catch (const NrbfError&) {
     }
+    if (profile) {
+        try {
+            written = WritePlayerData(*profile);
+            if (WritePlayerData(ReadPlayerData(written)) != written)
+                Fault("a profile is written differently after reading it back");
+        } catch (const NrbfError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            Fault("a profile that was read does not write and read back");
+        }
+    }
+    std::optional<PromoDataSrialized> promo;
     try {
-        WritePlayerData(ReadPlayerData(bytes));
+        promo = ReadPromoData(bytes);
     } catch (const NrbfError&) {
     }
-    try {
-        WritePromoData(ReadPromoData(bytes));
-    } catch (const NrbfError&) {
+    if (promo) {
+        try {
+            written = WritePromoData(*promo);
+            if (WritePromoData(ReadPromoData(written)) != written)
+                Fault("a promo-link file is written differently after reading it back");
+        } catch (const NrbfError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            Fault("a promo-link file that was read does not write and read back");
+        }
     }
     return 0;
 }

@@ -352,7 +352,7 @@ private:
     const NrbfClassInfo* internClass(std::shared_ptr<const NrbfClassInfo> info)
     {
         for (const NrbfClassInfo* c : classes_)
-            if (*c == *info)
+            if (c == info.get() || *c == *info)
                 return c;
         const NrbfClassInfo* c = doc_.addClass(std::move(info));
         classes_.push_back(c);
@@ -450,12 +450,7 @@ private:
         if (!info || info->system != system)
             return nullptr;
         pos_ += length;
-        for (const NrbfClassInfo* c : classes_)
-            if (c == info.get())
-                return c;
-        const NrbfClassInfo* c = doc_.addClass(std::move(info));
-        classes_.push_back(c);
-        return c;
+        return internClass(std::move(info));
     }
 
     // Walks over class metadata without building or checking it, collecting the offsets of

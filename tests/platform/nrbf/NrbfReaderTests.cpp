@@ -2,6 +2,7 @@
 #include "TestRecords.h"
 
 #include "nrbf/NrbfBinding.h"
+#include "nrbf/NrbfJson.h"
 #include "nrbf/NrbfNames.h"
 #include "nrbf/NrbfReader.h"
 #include "nrbf/NrbfWriter.h"
@@ -312,6 +313,33 @@ TEST(NrbfBinding, RejectsMembersAndObjectsOfTheWrongKind)
 
     // A file whose root is another class.
     fails(Corpus("promo"), "the root object is an object of class PromoDataSrialized, not Gadget");
+}
+
+TEST(NrbfBinding, KeepsSharedAndCyclicRecordsSharedBothWays)
+{
+    using testing::Node;
+    auto a = std::make_shared<Node>(Node{1, {}});
+    auto b = std::make_shared<Node>(Node{2, {}});
+    a->Next.emplace();
+    a->Next->Add(b);
+    a->Next->Add(a);
+    b->Next.emplace();
+    b->Next->Add(a);
+    Node root{0, {}};
+    root.Next.emplace();
+    root.Next->Add(a);
+    root.Next->Add(b);
+
+    Node back = NrbfDecode<Node>(NrbfEncode(root));
+    std::shared_ptr<Node> a2 = (*back.Next)[0], b2 = (*back.Next)[1];
+    EXPECT_EQ(a2->Value, 1);
+    EXPECT_EQ(b2->Value, 2);
+    EXPECT_EQ((*a2->Next)[0], b2);
+    EXPECT_EQ((*a2->Next)[1], a2);
+    EXPECT_EQ((*b2->Next)[0], a2);
+    EXPECT_THROW(NrbfToJson(NrbfFromRecord(root)), NrbfError);
+    for (Node* n : {a.get(), b.get(), a2.get(), b2.get()})
+        n->Next.reset(); // break the cycles
 }
 
 TEST(NrbfWriter, RefusesValuesThatDoNotFitTheirMembersAndRepairsBrokenText)

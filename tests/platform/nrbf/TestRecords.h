@@ -27,9 +27,27 @@ struct Gadget {
     std::optional<NrbfList<std::shared_ptr<Part>>> Spares;
 };
 
+// A record that can reach itself through its list.
+struct Node {
+    int32_t Value = 0;
+    std::optional<NrbfList<std::shared_ptr<Node>>> Next;
+};
+
 } // namespace wv::testing
 
 namespace wv {
+
+template <>
+struct NrbfRecord<testing::Node> {
+    static constexpr std::string_view className = "Node";
+    static constexpr std::string_view library = testing::kTestLibrary;
+    template <class Self, class Visit>
+    static void Fields(Self& r, Visit&& v)
+    {
+        v("Value", r.Value);
+        v("Next", r.Next);
+    }
+};
 
 template <>
 struct NrbfRecord<testing::Part> {
