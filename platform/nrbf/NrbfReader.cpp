@@ -23,15 +23,15 @@ public:
 
     NrbfDocument run()
     {
+        if (size_ > limits_.maxInputBytes)
+            fail(0, "stream of " + std::to_string(size_) + " bytes exceeds the limit of " +
+                        std::to_string(limits_.maxInputBytes));
         // Rough sizes from the stream's length, so the tables rarely grow.
         size_t objects = std::min<size_t>(size_ / 16 + 8, 4096);
         doc_.reserve(objects, std::min<size_t>(size_ / 4 + 16, 1u << 16), std::min<size_t>(size_ / 2, 1u << 20));
         ids_.reserve(objects);
         smallIds_.assign(objects * 2, kNone);
         classes_.reserve(16);
-        if (size_ > limits_.maxInputBytes)
-            fail(0, "stream of " + std::to_string(size_) + " bytes exceeds the limit of " +
-                        std::to_string(limits_.maxInputBytes));
         if (size_ == 0 || data_[0] != 0)
             fail(0, "not an MS-NRBF stream (no serialization header)");
         pos_ = 1;
@@ -94,15 +94,15 @@ private:
 
     [[noreturn]] void unexpected(size_t at, uint8_t type, const char* where)
     {
-        std::string name = NrbfRecordTypeName(type);
-        if (name == "unknown record") {
+        const char* name = NrbfRecordTypeName(type);
+        if (!name) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%02x", type);
             fail(at, std::string("unknown record type ") + hex + " " + where);
         }
         if (isUnsupported(type))
-            fail(at, "unsupported record " + name + " " + where);
-        fail(at, "unexpected " + name + " record " + where);
+            fail(at, std::string("unsupported record ") + name + " " + where);
+        fail(at, std::string("unexpected ") + name + " record " + where);
     }
 
     static bool isObjectRecord(uint8_t t)
@@ -223,8 +223,8 @@ private:
         if (uint32_t* found = findIndex(id))
             return *found;
         auto index = static_cast<uint32_t>(doc_.objects.size());
-        // The table grows only as far as the stream could hold objects.
-        if (id > 0 && static_cast<size_t>(id) <= 2 * size_ + 16) {
+        // The table grows no larger than twice the stream: ids beyond it go to the map.
+        if (id > 0 && static_cast<size_t>(id) <= size_ / 2 + 64) {
             if (static_cast<size_t>(id) >= smallIds_.size())
                 smallIds_.resize(std::max<size_t>(static_cast<size_t>(id) + 1, smallIds_.size() * 2), kNone);
             smallIds_[static_cast<size_t>(id)] = index;

@@ -26,7 +26,7 @@ const char* NrbfRecordTypeName(uint8_t code)
     case NrbfRecordType::MethodCall: return "MethodCall";
     case NrbfRecordType::MethodReturn: return "MethodReturn";
     }
-    return "unknown record";
+    return nullptr;
 }
 
 const char* NrbfPrimitiveTypeName(NrbfPrimitiveType type)

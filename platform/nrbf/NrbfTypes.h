@@ -61,7 +61,7 @@ enum class NrbfPrimitiveType : uint8_t {
     String = 18,
 };
 
-// A readable name for error messages ("ClassWithId", "record 0x2a").
+// A readable name for error messages ("ClassWithId"); null for a code that is no record type.
 const char* NrbfRecordTypeName(uint8_t code);
 const char* NrbfPrimitiveTypeName(NrbfPrimitiveType type);
 
