@@ -3,6 +3,7 @@
 #include "audio/AudioModule.h"
 #include "input/Input.h"
 #include "render/Renderer.h"
+#include "profile/ProfileModule.h"
 
 namespace wv::app {
 
@@ -10,6 +11,7 @@ void RegisterModules() {
   // Each module registers its component types here, lowest layer first.
   RegisterRenderTypes();
   RegisterAudioTypes();
+  RegisterProfileTypes();
 }
 
 void InstallServices(Engine& engine, const RunOptions& options) {
