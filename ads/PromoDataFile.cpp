@@ -2,14 +2,8 @@
 
 namespace wv {
 
-PromoDataSrialized ReadPromoData(std::span<const uint8_t> bytes)
-{
-    return NrbfDecode<PromoDataSrialized>(bytes);
-}
+PromoDataSrialized ReadPromoData(std::span<const uint8_t> bytes) { return NrbfDecode<PromoDataSrialized>(bytes); }
 
-std::vector<uint8_t> WritePromoData(const PromoDataSrialized& data)
-{
-    return NrbfEncode(data);
-}
+std::vector<uint8_t> WritePromoData(const PromoDataSrialized& data) { return NrbfEncode(data); }
 
-} // namespace wv
+}  // namespace wv

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ads/PromoDataSrialized.h"
-
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "ads/PromoDataSrialized.h"
 
 namespace wv {
 
@@ -13,4 +13,4 @@ namespace wv {
 PromoDataSrialized ReadPromoData(std::span<const uint8_t> bytes);
 std::vector<uint8_t> WritePromoData(const PromoDataSrialized& data);
 
-} // namespace wv
+}  // namespace wv

@@ -8,4 +8,4 @@ namespace wv {
 inline constexpr std::string_view kGameAssembly =
     "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
-} // namespace wv
+}  // namespace wv

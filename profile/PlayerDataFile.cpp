@@ -2,14 +2,10 @@
 
 namespace wv {
 
-PlayerDataSerializeable ReadPlayerData(std::span<const uint8_t> bytes)
-{
-    return NrbfDecode<PlayerDataSerializeable>(bytes);
+PlayerDataSerializeable ReadPlayerData(std::span<const uint8_t> bytes) {
+  return NrbfDecode<PlayerDataSerializeable>(bytes);
 }
 
-std::vector<uint8_t> WritePlayerData(const PlayerDataSerializeable& data)
-{
-    return NrbfEncode(data);
-}
+std::vector<uint8_t> WritePlayerData(const PlayerDataSerializeable& data) { return NrbfEncode(data); }
 
-} // namespace wv
+}  // namespace wv

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "profile/PlayerDataSerializeable.h"
-
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "profile/PlayerDataSerializeable.h"
 
 namespace wv {
 
@@ -13,4 +13,4 @@ namespace wv {
 PlayerDataSerializeable ReadPlayerData(std::span<const uint8_t> bytes);
 std::vector<uint8_t> WritePlayerData(const PlayerDataSerializeable& data);
 
-} // namespace wv
+}  // namespace wv

@@ -45,8 +45,9 @@ void RegisterProfileTypes() {
       .method("Save", &PlayerDataController::Save);
 
   using GM = MConstants::GAME_MODES;
-  types.EnumType<GM>("GAME_MODES",
-                     {{"FREE", GM::FREE}, {"LEVEL", GM::LEVEL}, {"MULTI_PLAYER", GM::MULTI_PLAYER}, {"TRICKS", GM::TRICKS}});
+  types.EnumType<GM>(
+      "GAME_MODES",
+      {{"FREE", GM::FREE}, {"LEVEL", GM::LEVEL}, {"MULTI_PLAYER", GM::MULTI_PLAYER}, {"TRICKS", GM::TRICKS}});
   using TR = MConstants::TRICKS;
   types.EnumType<TR>("TRICKS", {{"JUMP", TR::JUMP},
                                 {"NONE", TR::NONE},

@@ -14,9 +14,7 @@ namespace wv {
 
 namespace {
 
-[[noreturn]] void failErrno(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
+[[noreturn]] void failErrno(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
 
 // Closes a descriptor on every way out.
 struct FileDescriptor {
@@ -80,7 +78,7 @@ void WriteSaveFile(const std::string& path, std::span<const uint8_t> bytes) {
 
 std::string KeepUnreadableFile(const std::string& path) {
   std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);

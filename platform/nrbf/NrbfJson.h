@@ -1,11 +1,11 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "nrbf/NrbfDocument.h"
 #include "nrbf/NrbfError.h"
 #include "nrbf/NrbfSchema.h"
-
-#include <string>
-#include <string_view>
 
 namespace wv {
 
@@ -23,4 +23,4 @@ std::string NrbfToJson(const NrbfDocument& document);
 // path of the fault.
 NrbfDocument NrbfFromJson(std::string_view json, const NrbfSchema& schema);
 
-} // namespace wv
+}  // namespace wv

@@ -16,4 +16,4 @@ std::string NrbfListClassName(std::string_view elementType, std::string_view ele
 // True for a stored generic list class name.
 bool IsNrbfListClassName(std::string_view className);
 
-} // namespace wv
+}  // namespace wv

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "nrbf/NrbfDocument.h"
 #include "nrbf/NrbfError.h"
 #include "nrbf/NrbfLimits.h"
-
-#include <cstdint>
-#include <span>
 
 namespace wv {
 
@@ -15,4 +15,4 @@ namespace wv {
 // stream past the limits.
 NrbfDocument ReadNrbf(std::span<const uint8_t> bytes, const NrbfLimits& limits = {});
 
-} // namespace wv
+}  // namespace wv

@@ -21,4 +21,4 @@ std::string ToValidUtf8(std::string_view text);
 
 void AppendUtf8(std::string& out, uint32_t codePoint);
 
-} // namespace wv
+}  // namespace wv

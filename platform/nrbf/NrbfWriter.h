@@ -1,10 +1,10 @@
 #pragma once
 
-#include "nrbf/NrbfDocument.h"
-#include "nrbf/NrbfError.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "nrbf/NrbfDocument.h"
+#include "nrbf/NrbfError.h"
 
 namespace wv {
 
@@ -16,4 +16,4 @@ namespace wv {
 // when a value does not fit its declared member type.
 std::vector<uint8_t> WriteNrbf(const NrbfDocument& document);
 
-} // namespace wv
+}  // namespace wv

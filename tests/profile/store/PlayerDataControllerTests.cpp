@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "core/Application.h"
 #include "core/Assets.h"
@@ -58,10 +58,11 @@ void RegisterAvatarLoader() {
 std::string StoreScene(int cars, int levels = 16) {
   std::string carObjects, carRefs;
   for (int i = 1; i <= cars; ++i) {
-    carObjects += std::string(i > 1 ? "," : "") + R"({"name": "Car)" + std::to_string(i) + R"(", "id": "car)" +
-                  std::to_string(i) + R"(", "components": [{"$type": "DataContainerCar", "ID": )" + std::to_string(i) +
-                  R"(, "UnlockPrice": )" + std::to_string(100 * i) +
-                  R"(, "UpgradePrice": 50, "Speed": 0.5, "Acceleration": 0.25, "Control": 0.75, "N2O": 1, "isLocked": true}]})";
+    carObjects +=
+        std::string(i > 1 ? "," : "") + R"({"name": "Car)" + std::to_string(i) + R"(", "id": "car)" +
+        std::to_string(i) + R"(", "components": [{"$type": "DataContainerCar", "ID": )" + std::to_string(i) +
+        R"(, "UnlockPrice": )" + std::to_string(100 * i) +
+        R"(, "UpgradePrice": 50, "Speed": 0.5, "Acceleration": 0.25, "Control": 0.75, "N2O": 1, "isLocked": true}]})";
     carRefs += std::string(i > 1 ? "," : "") + "\"@car" + std::to_string(i) + "\"";
   }
   return R"({"objects": [
