@@ -38,21 +38,6 @@ std::vector<uint8_t> Corpus(const std::string& name) {
   return ReadAll(fs::path(WV_SOURCE_DIR) / "tests/platform/nrbf/corpus" / (name + ".bin"));
 }
 
-// The picture loader belongs to the render layer; here an avatar is found when its PNG
-// is in the content folder, which is all the store needs of it.
-void RegisterAvatarLoader() {
-  Assets::RegisterLoader<Sprite>([](const std::string& name, std::string& error) -> std::shared_ptr<Sprite> {
-    fs::path png = fs::path(test::ContentDir()) / "sprites" / (name + ".png");
-    if (!fs::exists(png)) {
-      error = png.string() + " does not exist";
-      return nullptr;
-    }
-    auto sprite = std::make_shared<Sprite>();
-    sprite->name = name;
-    return sprite;
-  });
-}
-
 // A scene with the store and default data of `cars` cars (ID i, unlock price 100 i),
 // 2 environments and 4 avatars.
 std::string StoreScene(int cars, int levels = 16) {
@@ -82,7 +67,7 @@ class Store : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterProfileTypes();
-    RegisterAvatarLoader();
+    RegisterPictureLoaders();
   }
 
   fs::path savePath() const { return fs::path(world.dataDir()) / "GameState.Gd"; }
@@ -114,6 +99,9 @@ TEST_F(Store, FirstStartBuildsTheDefaultProfileFromTheContentAndSavesIt) {
   EXPECT_EQ((*p.envioronmentList)[2]->UnlockPrice, 6000);
   EXPECT_EQ(p.playerName, "Player");
   EXPECT_EQ(p.countryCode, "EW");
+  ASSERT_EQ(store()->playerAwaterList.size(), 8u);
+  ASSERT_TRUE(store()->playerAwaterList[7]);
+  EXPECT_EQ(store()->playerAwaterList[7]->size(), Vector2(128, 128));
   EXPECT_GE(p.playerAwatarId, 1);
   EXPECT_LT(p.playerAwatarId, 8);
   ASSERT_TRUE(fs::exists(savePath()));
