@@ -3,6 +3,7 @@
 #include "audio/AudioModule.h"
 #include "input/Input.h"
 #include "render/Renderer.h"
+#include "profile/ProfileModule.h"
 #include "ui/Ui.h"
 
 namespace wv::app {
@@ -12,6 +13,7 @@ void RegisterModules() {
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
+  RegisterProfileTypes();
 }
 
 void InstallServices(Engine& engine, const RunOptions& options) {

@@ -1,0 +1,101 @@
+#include "profile/PlayerDataController.h"
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+#include "core/Application.h"
+#include "core/Log.h"
+#include "math/Random.h"
+#include "profile/PlayerData.h"
+#include "profile/PlayerDataFile.h"
+#include "profile/SaveFile.h"
+
+namespace wv {
+
+namespace {
+
+std::shared_ptr<PlayerCar> carFrom(const DataContainerCar& d) {
+  return std::make_shared<PlayerCar>(PlayerCar{d.ID, d.UnlockPrice, d.UpgradePrice, d.UpgradeLevel, d.Speed,
+                                               d.Acceleration, d.Control, d.N2O, d.isLocked, d.isFullyUpgraded});
+}
+
+}  // namespace
+
+void PlayerDataController::Awake() {
+  Instance = this;
+  try {
+    Load();
+  } catch (...) {
+    SurviveSceneLoads(gameObject());  // a failed save leaves the store in place all the same
+    throw;
+  }
+  SurviveSceneLoads(gameObject());
+}
+
+void PlayerDataController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+std::string PlayerDataController::SavePath() const { return Application::persistentDataPath() + fileName; }
+
+void PlayerDataController::Load() {
+  std::string path = SavePath();
+  std::string failure;
+  try {
+    std::vector<uint8_t> bytes;
+    if (ReadSaveFile(path, bytes)) {
+      Debug::Log("Path " + Application::persistentDataPath() + fileName);
+      playerData = ReadPlayerData(bytes);
+      HandleIncreamentData();
+      return;
+    }
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (!failure.empty()) {
+    // The old progress is not thrown away: it stays beside the new profile.
+    std::string kept = KeepUnreadableFile(path);
+    if (kept.empty())
+      Debug::LogWarning("The save file " + path + " cannot be read (" + failure + ") and could not be kept aside");
+    else
+      Debug::LogWarning("The save file " + path + " cannot be read (" + failure + "); it is kept as " + kept);
+  }
+  LoadSaveDeafultData();
+}
+
+void PlayerDataController::LoadSaveDeafultData() {
+  playerData = PlayerDataSerializeable{};
+  PlayerData* defaults = defaultPlayerDataObject ? defaultPlayerDataObject->GetComponent<PlayerData>() : nullptr;
+  if (!defaults) Debug::LogError("PlayerDataController: the default data object has no PlayerData component");
+  if (defaults) {
+    playerData.PlayerCash = defaults->PlayerCash;
+    playerData.PlayerGold = defaults->PlayerGold;
+  }
+  playerData.CarsList.emplace();
+  playerData.StarsList.emplace();
+  for (int32_t i = 0; defaults && i < defaults->TotalLevels; ++i) playerData.StarsList->Add(0);
+  if (defaults)
+    for (const auto& car : defaults->CarsList)
+      if (car) playerData.CarsList->Add(carFrom(*car));
+  playerData.playerAwatarId = Random::Range(1, static_cast<int>(playerAwaterList.size()));
+  playerData.envioronmentList.emplace();
+  if (defaults)
+    for (const auto& env : defaults->envioronmentList)
+      if (env)
+        playerData.envioronmentList->Add(
+            std::make_shared<PlayerEnvironment>(PlayerEnvironment{env->ID, env->UnlockPrice, env->isLocked}));
+  Save();
+}
+
+void PlayerDataController::HandleIncreamentData() {
+  if (!playerData.CarsList) throw std::runtime_error("the profile has no car list");
+  PlayerData* defaults = defaultPlayerDataObject ? defaultPlayerDataObject->GetComponent<PlayerData>() : nullptr;
+  if (!defaults) return;
+  for (size_t i = playerData.CarsList->size(); i < defaults->CarsList.size(); ++i)
+    if (const auto& car = defaults->CarsList[i]) playerData.CarsList->Add(carFrom(*car));
+}
+
+void PlayerDataController::Save() { WriteSaveFile(SavePath(), WritePlayerData(playerData)); }
+
+}  // namespace wv

@@ -1,0 +1,44 @@
+#pragma once
+// The profile store: holds the live profile record, loads it from the save file when it
+// is created (or builds a new one from the default data), and writes it back on Save.
+// It survives scene loads; every feature reaches it through Instance.
+#include <string>
+#include <vector>
+
+#include "core/Assets.h"
+#include "core/Component.h"
+#include "core/Object.h"
+#include "core/SceneObject.h"
+#include "profile/PlayerDataSerializeable.h"
+#include "render/Sprite.h"
+
+namespace wv {
+
+class PlayerDataController : public Component {
+ public:
+  // The live store, or null before one was created.
+  static inline PlayerDataController* Instance = nullptr;
+
+  PlayerDataSerializeable playerData;
+  Ref<SceneObject> defaultPlayerDataObject;  // carries the PlayerData component
+  std::vector<AssetRef<Sprite>> playerAwaterList;
+  std::string fileName = "/GameState.Gd";
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Fills playerData from the save file, or from the default data when there is no file
+  // or it cannot be read (the unreadable file is kept aside first).
+  void Load();
+  // A new profile from the default data, saved at once.
+  void LoadSaveDeafultData();
+  // Appends the default cars that a loaded profile lacks; does not save.
+  void HandleIncreamentData();
+  // Writes the whole record to the save file; throws when it cannot.
+  void Save();
+
+  // The save file: the persistent data folder followed by fileName.
+  std::string SavePath() const;
+};
+
+}  // namespace wv

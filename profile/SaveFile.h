@@ -1,0 +1,25 @@
+#pragma once
+// Save files on disk: whole-file reads with a size bound, crash-safe replacement, and
+// keeping an unreadable file aside instead of losing it.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace wv {
+
+// The file's bytes into `bytes`; false when there is no file at path. Throws
+// std::runtime_error when it exists but cannot be read or holds more than maxBytes.
+bool ReadSaveFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes = 16u << 20);
+
+// Writes bytes to a temporary file beside path, flushes it to disk and renames it over
+// path, so that path holds either the old or the new content whenever the process dies.
+// Throws std::system_error when it cannot (path then keeps its old content).
+void WriteSaveFile(const std::string& path, std::span<const uint8_t> bytes);
+
+// Renames the file at path to path + ".unreadable-YYYYMMDD-HHMMSS" (with a number added
+// when that name is taken); returns the new path, or "" when it could not be moved.
+std::string KeepUnreadableFile(const std::string& path);
+
+}  // namespace wv
