@@ -4,11 +4,8 @@
 
 #include <fstream>
 #include <sstream>
-#include <vector>
 
-#include "core/Engine.h"
 #include "web/CurlGlobal.h"
-#include "web/WebService.h"
 
 namespace wv {
 
@@ -26,76 +23,7 @@ std::string ReadProcFile(const char* path) {
   return ss.str();
 }
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> out;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) out.push_back(line.substr(start, i - start));
-  }
-  return out;
-}
-
-template <class Fn>
-void ForEachLine(std::string_view text, Fn&& fn) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    fn(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
-bool IsMobileInterface(std::string_view name) {
-  for (std::string_view prefix : {"wwan", "rmnet", "ppp", "ccmni"})
-    if (name.substr(0, prefix.size()) == prefix) return true;
-  return false;
-}
-
-constexpr unsigned kRouteUp = 0x1;
-
 }  // namespace
-
-NetworkReachability Reachability::FromRouteTables(std::string_view ipv4, std::string_view ipv6) {
-  NetworkReachability best = NetworkReachability::NotReachable;
-  auto consider = [&](std::string_view iface) {
-    if (iface == "lo") return;
-    if (IsMobileInterface(iface)) {
-      if (best == NetworkReachability::NotReachable) best = NetworkReachability::ViaCarrierDataNetwork;
-    } else {
-      best = NetworkReachability::ViaLocalAreaNetwork;
-    }
-  };
-  // Iface Destination Gateway Flags RefCnt Use Metric Mask ... (hex fields, a header line)
-  ForEachLine(ipv4, [&](std::string_view line) {
-    auto w = Words(line);
-    if (w.size() < 8 || w[0] == "Iface") return;
-    unsigned flags = 0;
-    try {
-      flags = static_cast<unsigned>(std::stoul(std::string(w[3]), nullptr, 16));
-    } catch (...) {
-      return;
-    }
-    if (w[1] == "00000000" && w[7] == "00000000" && (flags & kRouteUp)) consider(w[0]);
-  });
-  // dest dest_len src src_len next_hop metric refcnt use flags device
-  ForEachLine(ipv6, [&](std::string_view line) {
-    auto w = Words(line);
-    if (w.size() < 10) return;
-    unsigned flags = 0;
-    try {
-      flags = static_cast<unsigned>(std::stoul(std::string(w[8]), nullptr, 16));
-    } catch (...) {
-      return;
-    }
-    // The default route; "unreachable" entries carry the reject flag (0x200).
-    if (w[0] == std::string(32, '0') && w[1] == "00" && (flags & kRouteUp) && !(flags & 0x200)) consider(w[9]);
-  });
-  return best;
-}
 
 Reachability::Reachability(Options options) : options_(std::move(options)) {
   CurlGlobalInit();
@@ -160,7 +88,7 @@ void Reachability::Run() {
 
 NetworkReachability Reachability::Check() const {
   if (!options_.probeAddress.empty()) return Probe();
-  return FromRouteTables(ReadProcFile("/proc/net/route"), ReadProcFile("/proc/net/ipv6_route"));
+  return Network::FromRouteTables(ReadProcFile("/proc/net/route"), ReadProcFile("/proc/net/ipv6_route"));
 }
 
 NetworkReachability Reachability::Probe() const {
@@ -182,14 +110,8 @@ NetworkReachability Reachability::Probe() const {
   long status = 0;
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(e);
-  return code == CURLE_OK && status > 0 ? NetworkReachability::ViaLocalAreaNetwork
+  return code == CURLE_OK && status > 0 ? NetworkReachability::ReachableViaLocalAreaNetwork
                                         : NetworkReachability::NotReachable;
-}
-
-NetworkReachability Reachability::Current() {
-  Engine* engine = Engine::Current();
-  WebService* service = engine ? engine->GetService<WebService>() : nullptr;
-  return service ? service->reachability().Get() : NetworkReachability::NotReachable;
 }
 
 }  // namespace wv

@@ -1,25 +1,20 @@
 #pragma once
 // Whether the internet looks reachable, checked off the main thread and
-// cached. Without a probe address the check reads the kernel's route tables:
-// a default route through a non-loopback interface counts as reachable (a
-// mobile-data interface as carrier data). With a probe address, any HTTP
-// answer from it within the probe timeout counts as reachable.
+// cached; the web service installs it as the source of
+// Network::internetReachability(). Without a probe address the check reads
+// the kernel's route tables (Network::FromRouteTables). With a probe address,
+// any HTTP answer from it within the probe timeout counts as reachable.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <thread>
 
-namespace wv {
+#include "core/NetworkReachability.h"
 
-enum class NetworkReachability {
-  NotReachable,
-  ViaCarrierDataNetwork,
-  ViaLocalAreaNetwork,
-};
+namespace wv {
 
 class Reachability {
  public:
@@ -41,12 +36,6 @@ class Reachability {
   // timeout passes; returns the state then. For start-up and tests.
   NetworkReachability Refresh(double timeoutSeconds);
   uint64_t checksDone() const { return checks_.load(); }
-
-  // The state the route tables describe (the text of /proc/net/route and
-  // /proc/net/ipv6_route).
-  static NetworkReachability FromRouteTables(std::string_view ipv4, std::string_view ipv6);
-  // The engine's current state: NotReachable when no web service runs.
-  static NetworkReachability Current();
 
  private:
   void Run();

@@ -11,9 +11,14 @@ WebService::WebService() {
   options.probeAddress = Settings::GetString("network.probeAddress");
   options.refreshSeconds = Settings::GetFloat("network.refreshSeconds", 5.0f);
   reachability_ = std::make_unique<Reachability>(options);
+  Reachability* r = reachability_.get();
+  Network::SetSource([r] { return r->Get(); });
 }
 
-WebService::~WebService() { client_.reset(); }
+WebService::~WebService() {
+  Network::SetSource(nullptr);
+  client_.reset();
+}
 
 void WebService::Submit(std::shared_ptr<WebRequest> request) {
   if (!client_) {
@@ -49,6 +54,7 @@ void WebService::OnFrameBegin() {
 }
 
 void WebService::OnShutdown() {
+  Network::SetSource(nullptr);
   client_.reset();
   inFlight_.clear();
 }

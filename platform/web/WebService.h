@@ -1,7 +1,7 @@
 #pragma once
 // The engine's web layer: runs WebRequests on the HTTP worker and hands their
 // results back on the main thread at the start of each frame; keeps the
-// internet-reachability state.
+// internet-reachability state that Network::internetReachability() reports.
 #include <cstdint>
 #include <map>
 #include <memory>
