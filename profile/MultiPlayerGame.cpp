@@ -5,9 +5,10 @@
 #include "core/Log.h"
 #include "math/Random.h"
 #include "profile/CountriesFlags.h"
+#include "profile/MConstants.h"
+#include "profile/PlayerDataController.h"
 #include "profile/RivalCountryData.h"
 #include "profile/RivalsCountryController.h"
-#include "web/Reachability.h"
 
 namespace wv {
 
@@ -77,6 +78,11 @@ std::string MultiPlayerGame::getDefaultPlayerName() {
   return name;
 }
 
+std::string MultiPlayerGame::getPlayerName() {
+  PlayerDataController* store = PlayerDataController::Instance;
+  return store ? store->playerData.playerName.value_or("") : std::string();
+}
+
 Color MultiPlayerGame::GetColor(int colorChoice) {
   switch (colorChoice) {
     case 0: return Color::red();
@@ -91,8 +97,6 @@ Color MultiPlayerGame::GetColor(int colorChoice) {
   }
 }
 
-bool MultiPlayerGame::IsInternetConnection() {
-  return Reachability::Current() != NetworkReachability::NotReachable;
-}
+bool MultiPlayerGame::IsInternetConnection() { return MConstants::IsInternetConnection(); }
 
 }  // namespace wv

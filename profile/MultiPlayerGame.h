@@ -43,7 +43,7 @@ class MultiPlayerGame {
   static std::string getRandomeName(std::vector<std::string>& playersNamesList);
   // A random built-in name (not removed); logs "Na " and the name.
   static std::string getDefaultPlayerName();
-  // The profile's player name.
+  // The profile's player name ("" without a profile store).
   static std::string getPlayerName();
   // 0 red, 1 green, 2 blue, 3 yellow, 4 cyan, 5 grey, 6 magenta, 7 white, else black.
   static Color GetColor(int colorChoice);

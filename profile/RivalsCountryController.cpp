@@ -1,8 +1,15 @@
 #include "profile/RivalsCountryController.h"
 
+#include "profile/PlayerDataController.h"
+
 namespace wv {
 
 void RivalsCountryController::Awake() { Instance = this; }
+
+void RivalsCountryController::Start() {
+  if (PlayerDataController* store = PlayerDataController::Instance)
+    SetRivalCountry(store->playerData.countryCode.value_or(""));
+}
 
 void RivalsCountryController::OnDestroy() {
   if (Instance == this) Instance = nullptr;

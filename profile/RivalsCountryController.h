@@ -18,6 +18,8 @@ class RivalsCountryController : public Component {
   Ref<RivalCountryData> countryData;  // the player's country's entry, or null
 
   void Awake() override;
+  // Selects the profile's country (when a profile store exists).
+  void Start() override;
   void OnDestroy() override;
 
   // Makes the first entry for `countryCode` (exact match) the selected one and

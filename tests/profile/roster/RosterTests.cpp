@@ -9,6 +9,8 @@
 #include "math/Random.h"
 #include "profile/CountriesFlags.h"
 #include "profile/MultiPlayerGame.h"
+#include "profile/PlayerDataController.h"
+#include "profile/ProfileModule.h"
 #include "profile/RivalsCountryController.h"
 #include "profile/RosterTypes.h"
 #include "support/HttpStandIn.h"
@@ -159,6 +161,29 @@ TEST_F(Roster, RivalSelectionMatchesExactlyAndSplitsNamesAtEachComma) {
   EXPECT_EQ(RivalsCountryController::Instance, nullptr);
 }
 
+TEST_F(Roster, TheControllerTakesTheProfilesCountryAndNameFromTheStore) {
+  EXPECT_EQ(MultiPlayerGame::getPlayerName(), "");  // no store yet
+  RegisterProfileTypes();
+  Assets::RegisterLoader<Sprite>([](const std::string& name, std::string&) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = name;
+    return sprite;
+  });
+  std::string error;
+  auto store = Template::Load("PlayerDataController", error);
+  ASSERT_TRUE(store) << error;
+  SceneObject::Instantiate(*store);
+  ASSERT_NE(PlayerDataController::Instance, nullptr);
+  PlayerDataController::Instance->playerData.countryCode = "PK";
+  PlayerDataController::Instance->playerData.playerName = "Ann";
+  RivalsCountryController* rivals = LoadRivals();  // the store survives the scene change
+  world.Step();
+  ASSERT_TRUE(rivals->countryData);
+  EXPECT_EQ(rivals->countryData->countryCode, "PK");
+  EXPECT_EQ(rivals->countryData->rivalsCountryCodes, (std::vector<std::string>{"IN", "TR", "GB"}));
+  EXPECT_EQ(MultiPlayerGame::getPlayerName(), "Ann");
+}
+
 TEST_F(Roster, ColoursByIndex) {
   const std::pair<int, Color> cases[] = {{0, Color::red()},   {1, Color::green()},   {2, Color::blue()},
                                          {3, Color::yellow()}, {4, Color::cyan()},   {5, Color::grey()},
@@ -168,7 +193,9 @@ TEST_F(Roster, ColoursByIndex) {
 }
 
 TEST_F(Roster, InternetConnectionFollowsTheReachabilityState) {
-  EXPECT_FALSE(MultiPlayerGame::IsInternetConnection());  // no web layer
+  Settings::Set("network.reachability", "none");
+  EXPECT_FALSE(MultiPlayerGame::IsInternetConnection());
+  Settings::Set("network.reachability", "");
   HttpStandIn server;
   Settings::Set("network.probeAddress", server.address());
   RegisterWebServices(world.engine());
