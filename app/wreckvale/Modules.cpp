@@ -3,6 +3,7 @@
 #include "audio/AudioModule.h"
 #include "input/Input.h"
 #include "render/Renderer.h"
+#include "profile/ProfileModule.h"
 #include "ui/Ui.h"
 #include "profile/ProfileModule.h"
 

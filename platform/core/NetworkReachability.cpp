@@ -48,7 +48,14 @@ NetworkReachability viaLink(const std::string& link) {
                              : NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
+Network::Source& source() {
+  static Network::Source s;
+  return s;
+}
+
 }  // namespace
+
+void Network::SetSource(Source s) { source() = std::move(s); }
 
 NetworkReachability Network::FromRouteTables(std::string_view ipv4Routes, std::string_view ipv6Routes) {
   NetworkReachability result = NetworkReachability::NotReachable;
@@ -77,6 +84,7 @@ NetworkReachability Network::internetReachability() {
   if (fixed == "none") return NetworkReachability::NotReachable;
   if (fixed == "carrier") return NetworkReachability::ReachableViaCarrierDataNetwork;
   if (fixed == "lan") return NetworkReachability::ReachableViaLocalAreaNetwork;
+  if (source()) return source()();
   return FromRouteTables(readFile("/proc/net/route"), readFile("/proc/net/ipv6_route"));
 }
 

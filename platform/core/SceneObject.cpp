@@ -168,7 +168,9 @@ SceneObject* SceneObject::Instantiate(const SceneObject* original, Vector3 posit
   e.BeginBuild();
   SceneObject* root = cloneStructure(e, original, scene, parent, ctx, pairs);
   // Fields are copied once every clone exists, so inner references remap.
-  for (auto& [src, dst] : pairs) {
+  for (auto& pair : pairs) {
+    const Component* src = pair.first;
+    Component* dst = pair.second;
     const TypeInfo* ti = src->typeInfo();
     if (!ti) continue;
     ti->ForEachField([&](const FieldInfo& f) {

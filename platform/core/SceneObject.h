@@ -11,6 +11,7 @@
 #include "core/Component.h"
 #include "core/Object.h"
 #include "core/Transform.h"
+#include "core/Value.h"
 #include "math/Quaternion.h"
 #include "math/Vector3.h"
 
@@ -89,7 +90,7 @@ class SceneObject final : public Object {
   Component* AddComponentOfType(const TypeInfo* type);
 
   // Calls a registered method by name on every component that has it.
-  void SendMessage(std::string_view method, const std::vector<class Value>& args = {});
+  void SendMessage(std::string_view method, const std::vector<Value>& args = {});
 
   // Creation and destruction.
   static SceneObject* Create(std::string name, Transform* parent = nullptr);

@@ -106,6 +106,13 @@ std::string Describe(const Value& v) {
 
 void Fail(const std::string& msg) { throw FieldError(msg); }
 
+std::string ScalarText(const Value& v) {
+  if (v.isInt()) return std::to_string(v.asInt());
+  if (v.isNumber()) return ToText(v.asNumber());
+  if (v.isBool()) return v.asBool() ? "true" : "false";
+  return {};
+}
+
 float ReadFloat(const Value& v) {
   if (v.isNumber()) return static_cast<float>(v.asNumber());
   if (v.isString()) {
@@ -125,7 +132,9 @@ int64_t ReadInteger(const Value& v, int64_t lo, int64_t hi) {
   } else {
     double d = v.asNumber();
     if (d != std::floor(d) || !std::isfinite(d)) Fail("expected a whole number, got " + Describe(v));
-    if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) Fail("number out of range: " + Describe(v));
+    // 2^63 itself does not fit an int64 (INT64_MAX rounds up to it as a double).
+    if (d < static_cast<double>(lo) || d >= 9223372036854775808.0 || d > static_cast<double>(hi))
+      Fail("number out of range: " + Describe(v));
     i = static_cast<int64_t>(d);
   }
   if (i < lo || i > hi) Fail("number out of range: " + Describe(v));

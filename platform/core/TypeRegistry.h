@@ -48,6 +48,10 @@ class ReadContext {
   virtual ~ReadContext() = default;
   // Resolves `path` once every object exists; `assign` returns "" or an error.
   virtual void DeferRef(const std::string& path, std::function<std::string(SceneObject*)> assign) = 0;
+  // Data from outside the game (web answers): keys this build does not know
+  // are skipped, a null keeps the field as it was, and numbers and booleans
+  // fill text fields with their JSON text.
+  virtual bool tolerant() const { return false; }
 };
 
 // Maps objects of an original subtree to their clones during instantiation.
@@ -186,6 +190,7 @@ void ReadFloats(const Value& v, float* out, int n, const char* what);
 Value WriteFloat(float f);
 std::string RefPath(const Object* o);
 std::string FindChildByPathError(SceneObject* obj, const std::string& typeName);
+std::string ScalarText(const Value& v);
 const TypeInfo* RegisteredStruct(std::type_index t, const char* cppName);
 
 template <class T>
@@ -205,9 +210,11 @@ void ReadStruct(const Value& v, T& out, ReadContext& ctx) {
   for (auto& [key, val] : v.asObject()) {
     const FieldInfo* f = ti->FindField(key);
     if (!f) {
+      if (ctx.tolerant()) continue;
       FieldError e("unknown field '" + key + "' in " + ti->name);
       throw e;
     }
+    if (ctx.tolerant() && val.isNull()) continue;
     try {
       f->read(f->locate(&out), val, ctx);
     } catch (FieldError& e) {
@@ -242,6 +249,10 @@ void Read(const Value& v, T& out, ReadContext& ctx) {
     }
     out = static_cast<T>(raw);
   } else if constexpr (std::is_same_v<T, std::string>) {
+    if (ctx.tolerant() && (v.isNumber() || v.isBool())) {
+      out = ScalarText(v);
+      return;
+    }
     if (!v.isString()) Fail("expected a string, got " + Describe(v));
     out = v.asString();
   } else if constexpr (std::is_same_v<T, Vector2>) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "core/Application.h"
 #include "core/Prefs.h"
@@ -33,6 +35,16 @@ TestWorld::TestWorld(EngineOptions options) {
 }
 
 TestWorld::~TestWorld() { engine_.reset(); }
+
+bool TestWorld::StepUntil(const std::function<bool()>& done, double realSeconds, double dt) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    engine_->Frame(dt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
 
 bool TestWorld::Load(const std::string& json, const std::string& name) {
   std::string err;

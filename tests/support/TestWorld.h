@@ -1,6 +1,7 @@
 #pragma once
 // A headless engine for tests: content from the source tree, quiet logs that
 // are captured, a private data folder, and fixed-delta frame stepping.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,9 @@ class TestWorld {
   LogCapture& log() { return log_; }
   // Steps frames of `dt` real seconds each.
   void Step(int frames = 1, double dt = 1.0 / 60.0) { engine_->RunFrames(frames, dt); }
+  // Steps frames (pausing a little between them, for work on other threads)
+  // until `done` holds; false when `realSeconds` of wall-clock time pass first.
+  bool StepUntil(const std::function<bool()>& done, double realSeconds = 10, double dt = 1.0 / 60.0);
   // Loads a scene from JSON text; fails the test with the message on error.
   bool Load(const std::string& json, const std::string& name = "Test");
   const std::string& dataDir() const { return dataDir_; }

@@ -1,0 +1,24 @@
+#include "ads/AnalyticsReporter.h"
+
+#include "core/SceneObject.h"
+#include "core/TypeRegistry.h"
+
+namespace wv {
+
+void AnalyticsReporter::Awake() { instance = this; }
+
+void AnalyticsReporter::Start() { SurviveSceneLoads(gameObject()); }
+
+void AnalyticsReporter::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void AnalyticsReporter::AddAnalyticsEvent(const std::string& eventName, const EventParameters& data) {
+  (void)Analytics::CustomEvent(eventName, data);
+}
+
+void AnalyticsReporter::AddAnalyticsEvent(const AnalyticsEvent& event) { AddAnalyticsEvent(event.name, event.data); }
+
+void RegisterAnalyticsTypes() { TypeRegistry::Get().ComponentType<AnalyticsReporter>("AnalyticsReporter"); }
+
+}  // namespace wv

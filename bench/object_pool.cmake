@@ -1,0 +1,1 @@
+wv_bench(object_pool DEPS wv_profile wv_core)
