@@ -1,11 +1,15 @@
 #include "app/wreckvale/Modules.h"
 
+#include "ads/AnalyticsReporter.h"
+#include "analytics/AnalyticsService.h"
 #include "audio/AudioModule.h"
 #include "input/Input.h"
+#include "profile/ProfileModule.h"
+#include "profile/RosterTypes.h"
+#include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
-#include "profile/ProfileModule.h"
 #include "ui/Ui.h"
-#include "profile/ProfileModule.h"
+#include "web/WebService.h"
 
 namespace wv::app {
 
@@ -15,6 +19,9 @@ void RegisterModules() {
   RegisterAudioTypes();
   RegisterUiTypes();
   RegisterProfileTypes();
+  RegisterRosterTypes();
+  RegisterSharedUtilityTypes();
+  RegisterAnalyticsTypes();
 }
 
 void InstallServices(Engine& engine, const RunOptions& options) {
@@ -28,6 +35,9 @@ void InstallServices(Engine& engine, const RunOptions& options) {
   InstallAudio(engine, options.headless);
   // After input and the renderer: the UI reads the frame's input and draws as an overlay.
   InstallUi(engine);
+  // Web requests complete at frame start; analytics sends through them.
+  RegisterWebServices(engine);
+  RegisterAnalyticsService(engine);
 }
 
 }  // namespace wv::app
