@@ -1,0 +1,254 @@
+// Ray casts, sphere sweeps and overlap tests on the Bullet world, filtered by
+// layer, trigger setting and (per collider) inside bodies.
+#include <algorithm>
+#include <cmath>
+
+#include "physics/PhysicsWorld.h"
+
+namespace wv::detail {
+
+namespace {
+
+bool objectPasses(const btCollisionObject* obj, const QueryFilter& f) {
+  if (obj == f.ignoreObject) return false;
+  if (obj->getUserIndex() == kColliderObject) {
+    auto* rec = static_cast<const ColliderRecord*>(obj->getUserPointer());
+    if (!rec->collider || (rec->trigger && !f.hitTriggers)) return false;
+    if (f.ignoreObject && rec->body && rec->body->body.get() == f.ignoreObject) return false;
+    return (f.layerMask & (1u << rec->layer)) != 0;
+  }
+  if (obj->getUserIndex() == kBodyObject) {
+    auto* body = static_cast<const BodyRecord*>(obj->getUserPointer());
+    return body->rb && body->hasShape && (f.layerMask & body->layers) != 0;
+  }
+  return false;
+}
+
+bool colliderPasses(const ColliderRecord* rec, const QueryFilter& f) {
+  return rec && rec->collider && (f.layerMask & (1u << rec->layer)) && (!rec->trigger || f.hitTriggers);
+}
+
+btTransform worldTransformOf(const ColliderRecord* rec) {
+  if (rec->object) return rec->object->getWorldTransform();
+  if (rec->body && rec->body->body && rec->childIndex >= 0)
+    return rec->body->body->getWorldTransform() * rec->body->compound->getChildTransform(rec->childIndex);
+  return btTransform::getIdentity();
+}
+
+// Whether a world point lies inside a collider's solid shape (meshes are surfaces).
+bool contains(const ColliderRecord* rec, Vector3 point) {
+  const btCollisionShape* s = rec->shape.get();
+  if (!s) return false;
+  btVector3 p = worldTransformOf(rec).inverse() * ToBt(point);
+  switch (s->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+      return std::fabs(p.x()) < h.x() && std::fabs(p.y()) < h.y() && std::fabs(p.z()) < h.z();
+    }
+    case SPHERE_SHAPE_PROXYTYPE: return p.length() < static_cast<const btSphereShape*>(s)->getRadius();
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* c = static_cast<const btCapsuleShape*>(s);
+      int up = c->getUpAxis();
+      btVector3 q = p;
+      q[up] = std::clamp(p[up], -c->getHalfHeight(), c->getHalfHeight());
+      return (p - q).length() < c->getRadius();
+    }
+    default: return false;
+  }
+}
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  RayCallback(const PhysicsWorld& w, const QueryFilter& f, bool all) : world(w), filter(f), collectAll(all) {}
+  const PhysicsWorld& world;
+  const QueryFilter& filter;
+  bool collectAll;
+  struct Hit {
+    ColliderRecord* rec;
+    float fraction;
+    btVector3 normal;
+  };
+  std::vector<Hit> hits;  // closest: one entry; all: one per collider
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return objectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderRecord* rec = world.ColliderAt(r.m_collisionObject, child);
+    if (!colliderPasses(rec, filter)) return m_closestHitFraction;
+    if (filter.skipContainingOrigin && contains(rec, filter.origin)) return m_closestHitFraction;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (!collectAll) {
+      if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+      m_closestHitFraction = r.m_hitFraction;
+      m_collisionObject = r.m_collisionObject;
+      hits.assign(1, {rec, r.m_hitFraction, n});
+      return r.m_hitFraction;
+    }
+    m_collisionObject = r.m_collisionObject;
+    for (Hit& h : hits)
+      if (h.rec == rec) {
+        if (r.m_hitFraction < h.fraction) h = {rec, r.m_hitFraction, n};
+        return m_closestHitFraction;
+      }
+    hits.push_back({rec, r.m_hitFraction, n});
+    return m_closestHitFraction;
+  }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  SweepCallback(const PhysicsWorld& w, const QueryFilter& f) : world(w), filter(f) {}
+  const PhysicsWorld& world;
+  const QueryFilter& filter;
+  struct Hit {
+    ColliderRecord* rec;
+    float fraction;
+    btVector3 point, normal;
+  };
+  std::vector<Hit> hits;  // one per collider, in the order found
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return objectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderRecord* rec = world.ColliderAt(r.m_hitCollisionObject, child);
+    if (!colliderPasses(rec, filter)) return m_closestHitFraction;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    for (Hit& h : hits)
+      if (h.rec == rec) {
+        if (r.m_hitFraction < h.fraction) h = {rec, r.m_hitFraction, r.m_hitPointLocal, n};
+        return m_closestHitFraction;
+      }
+    hits.push_back({rec, r.m_hitFraction, r.m_hitPointLocal, n});
+    return m_closestHitFraction;
+  }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  OverlapCallback(const btCollisionObject* p, const QueryFilter& f) : probe(p), filter(f) {}
+  const btCollisionObject* probe;
+  const QueryFilter& filter;
+  std::vector<ColliderRecord*> found;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return objectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
+  }
+  btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    const btCollisionObjectWrapper* other = w0->getCollisionObject() == probe ? w1 : w0;
+    auto* rec = static_cast<ColliderRecord*>(other->getCollisionShape()->getUserPointer());
+    if (!rec && other->getCollisionObject()->getUserIndex() == kColliderObject)
+      rec = static_cast<ColliderRecord*>(other->getCollisionObject()->getUserPointer());
+    if (colliderPasses(rec, filter) && std::find(found.begin(), found.end(), rec) == found.end()) found.push_back(rec);
+    return 0;
+  }
+};
+
+RaycastHit toHit(const ColliderRecord* rec, float distance, Vector3 point, btVector3 normal) {
+  RaycastHit h;
+  h.collider = rec->collider;
+  h.distance = distance;
+  h.point = point;
+  h.normal = normal.length2() > 0 ? FromBt(normal.normalized()) : Vector3();
+  return h;
+}
+
+}  // namespace
+
+float PhysicsWorld::Reach(Vector3 from) const {
+  btVector3 mn, mx;
+  broadphase_->getBroadphaseAabb(mn, mx);
+  float far = 0;
+  for (int i = 0; i < 8; ++i) {
+    btVector3 corner((i & 1) ? mx.x() : mn.x(), (i & 2) ? mx.y() : mn.y(), (i & 4) ? mx.z() : mn.z());
+    far = std::max(far, (corner - ToBt(from)).length());
+  }
+  return std::isfinite(far) ? std::min(far + 1.0f, 1e7f) : 1e7f;
+}
+
+bool PhysicsWorld::RayClosest(Vector3 from, Vector3 dir, float maxDistance, const QueryFilter& f, RaycastHit& hit) {
+  Flush();
+  if (!(maxDistance > 0) || !IsFinite(from) || !IsFinite(dir) || dir.sqrMagnitude() < 1e-12f) return false;
+  Vector3 d = dir.normalized();
+  float len = std::isfinite(maxDistance) ? maxDistance : Reach(from);
+  QueryFilter filter = f;
+  filter.origin = from;
+  RayCallback cb(*this, filter, false);
+  world_->rayTest(ToBt(from), ToBt(from + d * len), cb);
+  if (cb.hits.empty()) return false;
+  const auto& h = cb.hits.front();
+  float dist = h.fraction * len;
+  hit = toHit(h.rec, dist, from + d * dist, h.normal);
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RayAll(Vector3 from, Vector3 dir, float maxDistance, const QueryFilter& f) {
+  Flush();
+  std::vector<RaycastHit> out;
+  if (!(maxDistance > 0) || !IsFinite(from) || !IsFinite(dir) || dir.sqrMagnitude() < 1e-12f) return out;
+  Vector3 d = dir.normalized();
+  float len = std::isfinite(maxDistance) ? maxDistance : Reach(from);
+  QueryFilter filter = f;
+  filter.origin = from;
+  RayCallback cb(*this, filter, true);
+  world_->rayTest(ToBt(from), ToBt(from + d * len), cb);
+  for (const auto& h : cb.hits) {
+    float dist = h.fraction * len;
+    out.push_back(toHit(h.rec, dist, from + d * dist, h.normal));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  return out;
+}
+
+std::vector<RaycastHit> PhysicsWorld::SphereSweepAll(Vector3 from, float radius, Vector3 dir, float maxDistance,
+                                                     const QueryFilter& f) {
+  Flush();
+  std::vector<RaycastHit> out;
+  if (!(maxDistance > 0) || !(radius > 0) || !std::isfinite(radius) || !IsFinite(from) || !IsFinite(dir) ||
+      dir.sqrMagnitude() < 1e-12f)
+    return out;
+  Vector3 d = dir.normalized();
+  float len = std::isfinite(maxDistance) ? maxDistance : Reach(from) + radius;
+
+  // What the ball overlaps where it starts.
+  btSphereShape ball(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&ball);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(from)));
+  OverlapCallback start(&probe, f);
+  world_->contactTest(&probe, start);
+  for (ColliderRecord* rec : start.found) {
+    RaycastHit h;
+    h.collider = rec->collider;
+    h.normal = -d;
+    out.push_back(h);
+  }
+
+  SweepCallback cb(*this, f);
+  btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(from + d * len));
+  world_->convexSweepTest(&ball, a, b, cb);
+  for (const auto& h : cb.hits) {
+    if (std::find(start.found.begin(), start.found.end(), h.rec) != start.found.end()) continue;
+    out.push_back(toHit(h.rec, h.fraction * len, FromBt(h.point), h.normal));
+  }
+  return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, const QueryFilter& f) {
+  Flush();
+  std::vector<Collider*> out;
+  if (!(radius > 0) || !std::isfinite(radius) || !IsFinite(center)) return out;
+  btSphereShape ball(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&ball);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  OverlapCallback cb(&probe, f);
+  world_->contactTest(&probe, cb);
+  for (ColliderRecord* rec : cb.found) out.push_back(rec->collider);
+  return out;
+}
+
+}  // namespace wv::detail

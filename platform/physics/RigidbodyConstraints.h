@@ -1,0 +1,19 @@
+#pragma once
+
+namespace wv {
+
+// Axes a body may not move along or turn about (world axes). Flags combine.
+enum RigidbodyConstraints : int {
+  None = 0,
+  FreezePositionX = 1 << 1,
+  FreezePositionY = 1 << 2,
+  FreezePositionZ = 1 << 3,
+  FreezeRotationX = 1 << 4,
+  FreezeRotationY = 1 << 5,
+  FreezeRotationZ = 1 << 6,
+  FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
+  FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
+  FreezeAll = FreezePosition | FreezeRotation,
+};
+
+}  // namespace wv
