@@ -52,9 +52,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
                       QueryTriggerInteraction triggers) {
   auto* w = world();
   if (!w) return false;
-  detail::QueryFilter f = filterFor(*w, layerMask, triggers);
-  f.skipContainingOrigin = true;
-  return w->RayClosest(origin, direction, maxDistance, f, hit);
+  return w->RayClosest(origin, direction, maxDistance, filterFor(*w, layerMask, triggers), hit);
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
@@ -67,9 +65,7 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
                                             QueryTriggerInteraction triggers) {
   auto* w = world();
   if (!w) return {};
-  detail::QueryFilter f = filterFor(*w, layerMask, triggers);
-  f.skipContainingOrigin = true;
-  return w->RayAll(origin, direction, maxDistance, f);
+  return w->RayAll(origin, direction, maxDistance, filterFor(*w, layerMask, triggers));
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,

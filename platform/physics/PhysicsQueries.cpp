@@ -1,5 +1,7 @@
 // Ray casts, sphere sweeps and overlap tests on the Bullet world, filtered by
 // layer, trigger setting and (per collider) inside bodies.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,37 +30,11 @@ bool colliderPasses(const ColliderRecord* rec, const QueryFilter& f) {
   return rec && rec->collider && (f.layerMask & (1u << rec->layer)) && (!rec->trigger || f.hitTriggers);
 }
 
-btTransform worldTransformOf(const ColliderRecord* rec) {
-  if (rec->object) return rec->object->getWorldTransform();
-  if (rec->body && rec->body->body && rec->childIndex >= 0)
-    return rec->body->body->getWorldTransform() * rec->body->compound->getChildTransform(rec->childIndex);
-  return btTransform::getIdentity();
-}
-
-// Whether a world point lies inside a collider's solid shape (meshes are surfaces).
-bool contains(const ColliderRecord* rec, Vector3 point) {
-  const btCollisionShape* s = rec->shape.get();
-  if (!s) return false;
-  btVector3 p = worldTransformOf(rec).inverse() * ToBt(point);
-  switch (s->getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE: {
-      btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
-      return std::fabs(p.x()) < h.x() && std::fabs(p.y()) < h.y() && std::fabs(p.z()) < h.z();
-    }
-    case SPHERE_SHAPE_PROXYTYPE: return p.length() < static_cast<const btSphereShape*>(s)->getRadius();
-    case CAPSULE_SHAPE_PROXYTYPE: {
-      auto* c = static_cast<const btCapsuleShape*>(s);
-      int up = c->getUpAxis();
-      btVector3 q = p;
-      q[up] = std::clamp(p[up], -c->getHalfHeight(), c->getHalfHeight());
-      return (p - q).length() < c->getRadius();
-    }
-    default: return false;
-  }
-}
-
 struct RayCallback : btCollisionWorld::RayResultCallback {
-  RayCallback(const PhysicsWorld& w, const QueryFilter& f, bool all) : world(w), filter(f), collectAll(all) {}
+  RayCallback(const PhysicsWorld& w, const QueryFilter& f, bool all) : world(w), filter(f), collectAll(all) {
+    // Mesh surfaces are hit from the side they face only.
+    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+  }
   const PhysicsWorld& world;
   const QueryFilter& filter;
   bool collectAll;
@@ -76,7 +52,6 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderRecord* rec = world.ColliderAt(r.m_collisionObject, child);
     if (!colliderPasses(rec, filter)) return m_closestHitFraction;
-    if (filter.skipContainingOrigin && contains(rec, filter.origin)) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (!collectAll) {
@@ -174,9 +149,7 @@ bool PhysicsWorld::RayClosest(Vector3 from, Vector3 dir, float maxDistance, cons
   if (!(maxDistance > 0) || !IsFinite(from) || !IsFinite(dir) || dir.sqrMagnitude() < 1e-12f) return false;
   Vector3 d = dir.normalized();
   float len = std::isfinite(maxDistance) ? maxDistance : Reach(from);
-  QueryFilter filter = f;
-  filter.origin = from;
-  RayCallback cb(*this, filter, false);
+  RayCallback cb(*this, f, false);
   world_->rayTest(ToBt(from), ToBt(from + d * len), cb);
   if (cb.hits.empty()) return false;
   const auto& h = cb.hits.front();
@@ -191,9 +164,7 @@ std::vector<RaycastHit> PhysicsWorld::RayAll(Vector3 from, Vector3 dir, float ma
   if (!(maxDistance > 0) || !IsFinite(from) || !IsFinite(dir) || dir.sqrMagnitude() < 1e-12f) return out;
   Vector3 d = dir.normalized();
   float len = std::isfinite(maxDistance) ? maxDistance : Reach(from);
-  QueryFilter filter = f;
-  filter.origin = from;
-  RayCallback cb(*this, filter, true);
+  RayCallback cb(*this, f, true);
   world_->rayTest(ToBt(from), ToBt(from + d * len), cb);
   for (const auto& h : cb.hits) {
     float dist = h.fraction * len;

@@ -65,6 +65,8 @@ std::string describeComponent(const Component* c) {
   return type + " on '" + (c->gameObject() ? c->gameObject()->path() : std::string("?")) + "'";
 }
 
+std::pair<uint64_t, uint64_t> ordered(uint64_t a, uint64_t b) { return a < b ? std::pair(a, b) : std::pair(b, a); }
+
 std::string vecText(Vector3 v) { return "(" + ToText(v.x) + ", " + ToText(v.y) + ", " + ToText(v.z) + ")"; }
 
 float shapeVolume(const btCollisionShape* s) {
@@ -674,7 +676,7 @@ void PhysicsWorld::RefreshAllPairs() {
 
 void PhysicsWorld::SetIgnore(Collider* a, Collider* b, bool ignore) {
   if (!a || !b || a == b) return;
-  auto key = std::minmax(a->instanceId(), b->instanceId());
+  auto key = ordered(a->instanceId(), b->instanceId());
   bool was = ignored_.count(key) > 0;
   if (ignore == was) return;
   if (ignore) {
@@ -697,7 +699,7 @@ void PhysicsWorld::SetIgnore(Collider* a, Collider* b, bool ignore) {
 
 bool PhysicsWorld::IsIgnored(const Collider* a, const Collider* b) const {
   if (!a || !b) return false;
-  return ignored_.count(std::minmax(a->instanceId(), b->instanceId())) > 0;
+  return ignored_.count(ordered(a->instanceId(), b->instanceId())) > 0;
 }
 
 // ---------------------------------------------------------------- filtering
@@ -718,7 +720,7 @@ ColliderRecord* PhysicsWorld::ColliderAt(const btCollisionObject* obj, int child
 
 bool PhysicsWorld::CollidersInteract(const ColliderRecord* a, const ColliderRecord* b) const {
   if (!Engine::Get().project().LayersCollide(a->layer, b->layer)) return false;
-  return ignored_.empty() || !ignored_.count(std::minmax(a->id, b->id));
+  return ignored_.empty() || !ignored_.count(ordered(a->id, b->id));
 }
 
 bool PhysicsWorld::ObjectsMayInteract(const btCollisionObject* a, const btCollisionObject* b) const {

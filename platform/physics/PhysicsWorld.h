@@ -98,8 +98,6 @@ struct QueryFilter {
   uint32_t layerMask = 0xFFFFFFFFu;
   bool hitTriggers = true;
   const btCollisionObject* ignoreObject = nullptr;  // e.g. a wheel's own body
-  bool skipContainingOrigin = false;                // rays do not hit what holds their origin
-  Vector3 origin;
 };
 
 class PhysicsWorld {
