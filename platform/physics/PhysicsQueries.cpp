@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "physics/PhysicsWorld.h"
+#include "physics/RayShapes.h"
 
 namespace wv::detail {
 
@@ -30,23 +31,77 @@ bool colliderPasses(const ColliderRecord* rec, const QueryFilter& f) {
   return rec && rec->collider && (f.layerMask & (1u << rec->layer)) && (!rec->trigger || f.hitTriggers);
 }
 
+// Solid primitives are tested exactly here, while Bullet walks its tree;
+// triangle meshes go on to Bullet's own (exact) triangle test.
 struct RayCallback : btCollisionWorld::RayResultCallback {
-  RayCallback(const PhysicsWorld& w, const QueryFilter& f, bool all) : world(w), filter(f), collectAll(all) {
-    // Mesh surfaces are hit from the side they face only.
-    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+  RayCallback(const PhysicsWorld& w, const QueryFilter& f, bool all, Vector3 from, Vector3 dir, float length)
+      : world(w), filter(f), collectAll(all), from(from), dir(dir), length(length) {
+    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;  // meshes are hit from the side they face
   }
   const PhysicsWorld& world;
   const QueryFilter& filter;
   bool collectAll;
+  Vector3 from, dir;
+  float length;
   struct Hit {
     ColliderRecord* rec;
     float fraction;
     btVector3 normal;
   };
-  std::vector<Hit> hits;  // closest: one entry; all: one per collider
+  mutable std::vector<Hit> hits;  // closest: one entry; all: one per collider
+
+  void record(ColliderRecord* rec, float fraction, const btVector3& normal) const {
+    if (!collectAll) {
+      if (hits.empty() || fraction < hits[0].fraction) hits.assign(1, {rec, fraction, normal});
+      return;
+    }
+    for (Hit& h : hits)
+      if (h.rec == rec) {
+        if (fraction < h.fraction) h = {rec, fraction, normal};
+        return;
+      }
+    hits.push_back({rec, fraction, normal});
+  }
+
+  // False when the shape is not a primitive (Bullet tests it then).
+  bool testPrimitive(ColliderRecord* rec, const btTransform& xf) const {
+    const btCollisionShape* s = rec->shape.get();
+    if (!s) return true;
+    btTransform inv = xf.inverse();
+    Vector3 o = FromBt(inv * ToBt(from));
+    Vector3 d = FromBt(inv.getBasis() * ToBt(dir));
+    RayShapeHit h;
+    bool hit = false;
+    switch (s->getShapeType()) {
+      case BOX_SHAPE_PROXYTYPE:
+        hit = RayBox(o, d, length, FromBt(static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin()), h);
+        break;
+      case SPHERE_SHAPE_PROXYTYPE:
+        hit = RaySphere(o, d, length, static_cast<const btSphereShape*>(s)->getRadius(), h);
+        break;
+      case CAPSULE_SHAPE_PROXYTYPE: {
+        auto* c = static_cast<const btCapsuleShape*>(s);
+        hit = RayCapsule(o, d, length, c->getRadius(), c->getHalfHeight(), c->getUpAxis(), h);
+        break;
+      }
+      default: return false;
+    }
+    if (hit) record(rec, h.distance / length, xf.getBasis() * ToBt(h.normal));
+    return true;
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return objectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!objectPasses(obj, filter)) return false;
+    if (obj->getUserIndex() == kColliderObject) {
+      auto* rec = static_cast<ColliderRecord*>(obj->getUserPointer());
+      return !testPrimitive(rec, obj->getWorldTransform());
+    }
+    auto* body = static_cast<const BodyRecord*>(obj->getUserPointer());
+    for (ColliderRecord* c : body->children)
+      if (c->childIndex >= 0 && colliderPasses(c, filter))
+        testPrimitive(c, obj->getWorldTransform() * body->compound->getChildTransform(c->childIndex));
+    return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -54,20 +109,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     if (!colliderPasses(rec, filter)) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    if (!collectAll) {
-      if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-      m_closestHitFraction = r.m_hitFraction;
-      m_collisionObject = r.m_collisionObject;
-      hits.assign(1, {rec, r.m_hitFraction, n});
-      return r.m_hitFraction;
-    }
     m_collisionObject = r.m_collisionObject;
-    for (Hit& h : hits)
-      if (h.rec == rec) {
-        if (r.m_hitFraction < h.fraction) h = {rec, r.m_hitFraction, n};
-        return m_closestHitFraction;
-      }
-    hits.push_back({rec, r.m_hitFraction, n});
+    record(rec, r.m_hitFraction, n);
     return m_closestHitFraction;
   }
 };
@@ -149,7 +192,7 @@ bool PhysicsWorld::RayClosest(Vector3 from, Vector3 dir, float maxDistance, cons
   if (!(maxDistance > 0) || !IsFinite(from) || !IsFinite(dir) || dir.sqrMagnitude() < 1e-12f) return false;
   Vector3 d = dir.normalized();
   float len = std::isfinite(maxDistance) ? maxDistance : Reach(from);
-  RayCallback cb(*this, f, false);
+  RayCallback cb(*this, f, false, from, d, len);
   world_->rayTest(ToBt(from), ToBt(from + d * len), cb);
   if (cb.hits.empty()) return false;
   const auto& h = cb.hits.front();
@@ -164,7 +207,7 @@ std::vector<RaycastHit> PhysicsWorld::RayAll(Vector3 from, Vector3 dir, float ma
   if (!(maxDistance > 0) || !IsFinite(from) || !IsFinite(dir) || dir.sqrMagnitude() < 1e-12f) return out;
   Vector3 d = dir.normalized();
   float len = std::isfinite(maxDistance) ? maxDistance : Reach(from);
-  RayCallback cb(*this, f, true);
+  RayCallback cb(*this, f, true, from, d, len);
   world_->rayTest(ToBt(from), ToBt(from + d * len), cb);
   for (const auto& h : cb.hits) {
     float dist = h.fraction * len;

@@ -63,6 +63,7 @@ class WheelCollider : public Component {
   Vector3 rayFrom_, rayTo_;    // last ground probe (debug drawing)
   bool registered_ = false;
   bool badLogged_ = false;
+  float lastMotor_ = 0, lastBrake_ = 0, lastSteer_ = 0;  // inputs of the last step
 };
 
 }  // namespace wv

@@ -38,13 +38,18 @@ void WheelSolver::Solve(BodyRecord& body, float dt) {
   const float mass = simulated && b->getInvMass() > 0 ? 1.0f / b->getInvMass() : body.mass;
   const size_t n = body.wheels.size();
   Project& project = Engine::Get().project();
+  // New inputs (or a motor that pushes) wake a sleeping body.
   bool awake = b->isActive();
-  if (simulated && !awake)
-    for (WheelCollider* w : body.wheels)
-      if (w->motorTorque != 0) {
-        b->activate(true);
-        awake = true;
-      }
+  for (WheelCollider* w : body.wheels) {
+    bool changed = w->motorTorque != w->lastMotor_ || w->brakeTorque != w->lastBrake_ || w->steerAngle != w->lastSteer_;
+    if (simulated && !awake && (changed || w->motorTorque != 0)) {
+      b->activate(true);
+      awake = true;
+    }
+    w->lastMotor_ = w->motorTorque;
+    w->lastBrake_ = w->brakeTorque;
+    w->lastSteer_ = w->steerAngle;
+  }
 
   Velocity v{b->getLinearVelocity(), b->getAngularVelocity()};
   // What Bullet adds during the step: forces so far and gravity.
@@ -109,6 +114,7 @@ void WheelSolver::Solve(BodyRecord& body, float dt) {
       }
     }
     btVector3 normal = ToBt(hit.normal);
+    c.normal = normal;
     Quaternion steer = t->rotation() * Quaternion::AngleAxis(w->steerAngle, Vector3::up());
     btVector3 fwd = ToBt(steer * Vector3::forward());
     fwd -= normal * fwd.dot(normal);
@@ -152,7 +158,7 @@ void WheelSolver::Solve(BodyRecord& body, float dt) {
     // The motor turns the wheel; its bearing slows it.
     w->angularVelocity_ += w->motorTorque / inertia * dt;
     w->angularVelocity_ /= 1.0f + std::max(0.0f, w->wheelDampingRate) * dt / inertia;
-    predicted.push(b, c.up * (c.load * dt), c.rel);
+    predicted.push(b, c.normal * (c.load * dt), c.rel);
     contacts_.push_back(c);
   }
 
@@ -162,44 +168,56 @@ void WheelSolver::Solve(BodyRecord& body, float dt) {
   }
 
   for (int round = 0; round < kRounds; ++round) {
-    for (Contact& c : contacts_) {
+    for (size_t k = 0; k < contacts_.size(); ++k) {
+      // Every other round runs backwards, so no wheel is favoured.
+      Contact& c = contacts_[round % 2 ? contacts_.size() - 1 - k : k];
       WheelCollider* w = c.wheel;
-      // The brake holds the wheel still, up to its torque.
-      if (c.capBrake > 0) {
-        float next = std::clamp(c.accBrake - w->angularVelocity_ * c.inertia, -c.capBrake, c.capBrake);
-        w->angularVelocity_ += (next - c.accBrake) / c.inertia;
-        c.accBrake = next;
-      }
-      // The tyre rolls with the ground...
-      float oldLong = c.accLong, oldSide = c.accSide;
-      if (c.capLong > 0) {
-        float vrel = (predicted.at(c.rel) - c.groundVelocity).dot(c.forward) - w->angularVelocity_ * c.radius;
-        float k = inverseMassAt(b, c.rel, c.forward) + c.radius * c.radius / c.inertia;
-        c.accLong = std::clamp(c.accLong - vrel / k, -c.capLong, c.capLong);
-      }
-      // ...and does not slide sideways,
-      if (c.capSide > 0) {
-        float vrel = (predicted.at(c.rel) - c.groundVelocity).dot(c.side);
-        float k = inverseMassAt(b, c.rel, c.side);
-        c.accSide = std::clamp(c.accSide - vrel / k, -c.capSide, c.capSide);
-      }
-      // within one grip shared by both directions.
-      if (c.capLong > 0 && c.capSide > 0) {
-        float e = (c.accLong / c.capLong) * (c.accLong / c.capLong) + (c.accSide / c.capSide) * (c.accSide / c.capSide);
-        if (e > 1) {
-          float s = 1.0f / std::sqrt(e);
-          c.accLong *= s;
-          c.accSide *= s;
+      // Rolling: the tyre, the wheel and its brake solved together, so that a
+      // held brake makes the tyre hold the ground at once.
+      float kb = inverseMassAt(b, c.rel, c.forward);
+      float kw = c.radius * c.radius / c.inertia;
+      float vc = (predicted.at(c.rel) - c.groundVelocity).dot(c.forward);
+      float omega = w->angularVelocity_;
+      float dLong = 0, dBrake = 0;
+      bool held = false;
+      if (c.capBrake > 0 && c.capLong > 0) {
+        // The wheel stands still and the tyre stops the contact (within its grip);
+        // the brake must give what keeps the wheel still.
+        float lam = std::clamp(c.accLong - vc / kb, -c.capLong, c.capLong) - c.accLong;
+        float brake = lam * c.radius - omega * c.inertia;
+        if (std::fabs(c.accBrake + brake) <= c.capBrake) {
+          dLong = lam;
+          dBrake = brake;
+          held = true;
         }
       }
-      float dLong = c.accLong - oldLong, dSide = c.accSide - oldSide;
+      if (!held) {
+        // The wheel turns; the brake works against the turn with all it has.
+        if (c.capBrake > 0 && omega != 0) dBrake = (omega > 0 ? -c.capBrake : c.capBrake) - c.accBrake;
+        if (c.capLong > 0) {
+          float want = ((omega + dBrake / c.inertia) * c.radius - vc) / (kb + kw);
+          dLong = std::clamp(c.accLong + want, -c.capLong, c.capLong) - c.accLong;
+        }
+      }
+      c.accLong += dLong;
+      c.accBrake += dBrake;
+      w->angularVelocity_ = omega + (dBrake - dLong * c.radius) / c.inertia;
+      // Sideways: no sliding, within the grip the rolling leaves over.
+      float dSide = 0;
+      if (c.capSide > 0) {
+        float used = c.capLong > 0 ? c.accLong / c.capLong : 0.0f;
+        float cap = c.capSide * std::sqrt(std::max(0.0f, 1.0f - used * used));
+        float vrel = (predicted.at(c.rel) - c.groundVelocity).dot(c.side);
+        float k = inverseMassAt(b, c.rel, c.side);
+        dSide = std::clamp(c.accSide - vrel / k, -cap, cap) - c.accSide;
+        c.accSide += dSide;
+      }
       predicted.push(b, c.forward * dLong + c.side * dSide, c.rel);
-      w->angularVelocity_ -= dLong * c.radius / c.inertia;
     }
   }
 
   for (Contact& c : contacts_) {
-    btVector3 impulse = c.up * (c.load * dt) + c.forward * c.accLong + c.side * c.accSide;
+    btVector3 impulse = c.normal * (c.load * dt) + c.forward * c.accLong + c.side * c.accSide;
     btVector3 force = impulse / dt;
     b->applyForce(force, c.rel);
     if (c.ground) {

@@ -1,6 +1,7 @@
 #pragma once
 // Wheel forces of one body per physics step (internal). Each wheel probes the
-// ground with a ray; its suspension pushes the body up; then a few rounds of
+// ground with a ray; its suspension pushes the body off the ground (along the
+// ground's normal, as the ground pushes); then a few rounds of
 // small impulses (one round over all wheels at a time) make each tyre roll
 // with the ground and not slide sideways, each within the grip its friction
 // curve gives at the current slip, and the brake hold the wheel within its
@@ -21,7 +22,7 @@ class WheelSolver {
   struct Contact {
     WheelCollider* wheel;
     btVector3 point, rel;  // contact point, and from the centre of mass
-    btVector3 up, forward, side;
+    btVector3 up, normal, forward, side;  // suspension axis; ground normal and directions on it
     btVector3 groundVelocity;
     btRigidBody* ground = nullptr;  // a simulated body under the wheel
     float radius, inertia;
