@@ -1,0 +1,79 @@
+#pragma once
+// The Detour side of navigation (internal: only platform/nav includes this).
+// Holds the scene's navigation mesh and its query object, and every enabled
+// agent's path corridor.
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourPathCorridor.h>
+
+#include <string>
+#include <vector>
+
+#include "math/Vector3.h"
+#include "nav/NavBakeSettings.h"
+#include "physics/MeshData.h"
+
+namespace wv {
+
+class DebugLineSink;
+class NavMeshAgent;
+class Scene;
+
+namespace detail {
+
+struct AgentState {
+  dtPathCorridor corridor;
+  bool placed = false;   // the corridor starts on a polygon near the agent
+  bool hasPath = false;
+  Vector3 requested;     // the destination as asked for
+  float replanIn = 0;    // seconds until the path is planned again
+  Vector3 desired, velocity;
+  float remaining = 0;
+  bool warnedOffMesh = false;
+  AgentState() { corridor.init(256); }
+};
+
+class NavWorld {
+ public:
+  NavWorld();
+  ~NavWorld();
+  NavWorld(const NavWorld&) = delete;
+  NavWorld& operator=(const NavWorld&) = delete;
+  static NavWorld* Current();
+
+  void BakeScene(const Scene& scene);
+  // Builds the mesh from triangles (cache keyed by `name`); false when none results.
+  bool Build(const MeshData& geometry, const NavBakeSettings& settings, const std::string& name);
+  void Clear();
+  bool hasMesh() const { return mesh_ != nullptr; }
+
+  void Register(NavMeshAgent* a);
+  void Unregister(NavMeshAgent* a);
+  void Update(float dt);
+  bool SetDestination(NavMeshAgent* a, Vector3 target);
+  void ResetPath(NavMeshAgent* a);
+  bool Warp(NavMeshAgent* a, Vector3 position);
+  std::vector<Vector3> Corners(const NavMeshAgent* a) const;
+
+  bool CalculatePath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) const;
+  bool SamplePosition(Vector3 p, Vector3 extents, Vector3& out, dtPolyRef* ref = nullptr) const;
+  void DrawDebug(DebugLineSink& sink) const;
+
+ private:
+  bool follow(NavMeshAgent* a);
+  bool place(NavMeshAgent* a, Vector3 pos);
+  void replan(NavMeshAgent* a);
+  void steer(NavMeshAgent* a);
+  void avoid();
+  void resetAgents();
+
+  dtNavMesh* mesh_ = nullptr;
+  dtNavMeshQuery* query_ = nullptr;
+  dtQueryFilter filter_;
+  std::string sceneName_;
+  std::vector<NavMeshAgent*> agents_;
+  bool warnedNoMesh_ = false;
+};
+
+}  // namespace detail
+}  // namespace wv
