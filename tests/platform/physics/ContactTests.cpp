@@ -200,3 +200,24 @@ TEST_F(ContactTest, DestroyedObjectEndsItsContactsBeforeItGoes) {
 
 }  // namespace
 }  // namespace wv::test
+
+namespace wv::test {
+namespace {
+
+// Each scene gets a fresh world; a body that survives the switch lands on the new floor.
+TEST_F(ContactTest, BodyThatSurvivesASceneSwitchJoinsTheNextScenesWorld) {
+  ASSERT_TRUE(world.Load(Scene(std::string(kFloor) + "," + Ball("Keeper", {0, 0.5f, 0}) + "," + Ball("Local", {3, 0.5f, 0}))));
+  Steps(5);
+  SceneObject* keeper = Obj("Keeper");
+  SurviveSceneLoads(keeper);
+  ASSERT_TRUE(world.Load(Scene(R"({"name": "Deck", "position": [0, -10.5, 0],
+    "components": [{"$type": "BoxCollider", "size": [20, 1, 20]}, {"$type": "ContactLog"}]})"), "Second"));
+  EXPECT_EQ(keeper->GetComponent<ContactLog>()->entries.back().text, "Exit:Floor");
+  EXPECT_EQ(Obj("Local"), nullptr);
+  Steps(150);
+  EXPECT_NEAR(keeper->transform()->position().y, -9.5f, 0.05f);
+  EXPECT_EQ(Get<ContactLog>("Deck")->Count("Enter:Keeper"), 1);
+}
+
+}  // namespace
+}  // namespace wv::test

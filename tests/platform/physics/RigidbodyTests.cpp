@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "PhysicsFixture.h"
+#include "core/StateHash.h"
 #include "core/Time.h"
 #include "physics/BoxCollider.h"
 #include "physics/SphereCollider.h"
@@ -284,7 +285,7 @@ TEST_F(RigidbodyTest, DegenerateInputIsRefusedWithALogLineAndDoesNotPoisonTheWor
 }
 
 // Two runs of the same scene end bit for bit alike.
-std::vector<float> RunPile() {
+std::vector<float> RunPile(uint64_t& hash) {
   std::vector<float> state;
   RegisterPhysicsTypes();
   RegisterFixtureTypes();
@@ -305,12 +306,18 @@ std::vector<float> RunPile() {
     Quaternion q = o->transform()->rotation();
     state.insert(state.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
   });
+  Rigidbody* car = SceneObject::Find("Car")->GetComponent<Rigidbody>();
+  Vector3 v = car->velocity(), w2 = car->angularVelocity();
+  state.insert(state.end(), {v.x, v.y, v.z, w2.x, w2.y, w2.z});
+  hash = StateHash(w.engine());
   return state;
 }
 
 TEST(PhysicsDeterminism, SameSceneSteppedTwiceEndsInTheSameStateBitForBit) {
-  std::vector<float> a = RunPile();
-  std::vector<float> b = RunPile();
+  uint64_t hashA = 0, hashB = 0;
+  std::vector<float> a = RunPile(hashA);
+  std::vector<float> b = RunPile(hashB);
+  EXPECT_EQ(hashA, hashB);
   ASSERT_EQ(a.size(), b.size());
   ASSERT_GT(a.size(), 50u);
   EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float)));
