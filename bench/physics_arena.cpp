@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +183,22 @@ void BM_ArenaStep_20CarsWithAgents(benchmark::State& state) {
   Run(state, arena);
 }
 BENCHMARK(BM_ArenaStep_20CarsWithAgents)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Baking the arena's navigation mesh at scene load, and reading it back from the cache.
+void BM_NavBake_Arena(benchmark::State& state) {
+  Arena arena(false);
+  const bool cached = state.range(0) != 0;
+  for (auto _ : state) {
+    if (!cached) {
+      state.PauseTiming();
+      std::filesystem::remove_all(Application::persistentDataPath() + "/navcache");
+      state.ResumeTiming();
+    }
+    Navigation::Rebuild();
+  }
+  state.SetLabel(cached ? "from the cache" : "baked");
+}
+BENCHMARK(BM_NavBake_Arena)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -72,7 +72,8 @@ void PhysicsWorld::gatherContacts() {
   // Pairs touching after this step, in key order, each with its samples.
   nextPairs_.clear();
   events_.clear();
-  std::vector<std::pair<size_t, size_t>> ranges;
+  std::vector<std::pair<size_t, size_t>>& ranges = ranges_;
+  ranges.clear();
   for (size_t i = 0; i < samples_.size();) {
     size_t j = i;
     while (j < samples_.size() && samples_[j].key == samples_[i].key) ++j;
@@ -112,7 +113,6 @@ void PhysicsWorld::DispatchEvents() {
   if (events_.empty()) return;
   std::vector<Event> events;
   events.swap(events_);
-  dispatching_ = true;
   for (const Event& e : events) {
     if (e.kind != EventKind::Exit) {
       // A callback before this one may have ended the pair.
@@ -123,7 +123,11 @@ void PhysicsWorld::DispatchEvents() {
     deliver(e, true);
     deliver(e, false);
   }
-  dispatching_ = false;
+  // Keep the buffer for the next step.
+  if (events_.empty()) {
+    events.clear();
+    events_.swap(events);
+  }
 }
 
 void PhysicsWorld::endPairsOf(uint64_t colliderId) {

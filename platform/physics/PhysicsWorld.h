@@ -226,7 +226,7 @@ class PhysicsWorld {
   std::vector<Pair> pairs_;  // touching now, sorted by key
   std::vector<Pair> nextPairs_;
   std::vector<Event> events_;
-  bool dispatching_ = false;
+  std::vector<std::pair<size_t, size_t>> ranges_;  // each next pair's samples
   float lastDt_ = 0.02f;
 
   std::unique_ptr<WheelSolver> wheelSolver_;

@@ -135,6 +135,23 @@ TEST_F(RigidbodyTest, KinematicBodyIgnoresGravityAndForcesAndFollowsItsTransform
   EXPECT_EQ(Obj("K")->transform()->position(), Vector3(3, 5, 0));
 }
 
+TEST_F(RigidbodyTest, SwitchingToKinematicFreezesTheBodyAndBackLetsItFallAgain) {
+  ASSERT_TRUE(world.Load(Scene(R"({"name": "B", "position": [0, 50, 0], "components": [{"$type": "Rigidbody"},
+    {"$type": "SphereCollider"}]})")));
+  auto* rb = Get<Rigidbody>("B");
+  Steps(20);
+  rb->isKinematic = true;
+  Steps(1);
+  float held = Obj("B")->transform()->position().y;
+  Steps(30);
+  EXPECT_EQ(Obj("B")->transform()->position().y, held);
+  EXPECT_EQ(rb->velocity(), Vector3());
+  rb->isKinematic = false;
+  Steps(10);
+  EXPECT_NEAR(rb->velocity().y, -9.81f * 0.2f, 1e-3f);  // from rest again
+  EXPECT_LT(Obj("B")->transform()->position().y, held);
+}
+
 TEST_F(RigidbodyTest, KinematicMovePositionSweepsAndPushesADynamicBody) {
   ASSERT_TRUE(world.Load(Scene(std::string(kFloor) + R"(,
     {"name": "Pusher", "position": [-3, 0.5, 0], "components": [{"$type": "Rigidbody", "isKinematic": true},
