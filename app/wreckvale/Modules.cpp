@@ -4,6 +4,8 @@
 #include "analytics/AnalyticsService.h"
 #include "audio/AudioModule.h"
 #include "input/Input.h"
+#include "nav/Navigation.h"
+#include "physics/PhysicsService.h"
 #include "profile/ProfileModule.h"
 #include "profile/RosterTypes.h"
 #include "profile/UtilityTypes.h"
@@ -15,6 +17,8 @@ namespace wv::app {
 
 void RegisterModules() {
   // Each module registers its component types here, lowest layer first.
+  RegisterPhysicsTypes();
+  RegisterNavTypes();
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
@@ -27,6 +31,9 @@ void RegisterModules() {
 void InstallServices(Engine& engine, const RunOptions& options) {
   // Input first: its frame-begin reads the window's events before anything else runs.
   InstallInput(engine);
+  // Physics before the first scene loads, so its colliders join the world at once.
+  InstallPhysics(engine);
+  InstallNavigation(engine);
   RenderOptions render;
   render.headless = options.headless;
   render.width = options.width;
