@@ -29,7 +29,7 @@ void CurlGlobalInit() {
 struct HttpClient::Impl {
   struct Transfer {
     uint64_t id = 0;
-    HttpRequestSpec spec;
+    HttpRequestOptions opts;
     Callback done;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -52,7 +52,7 @@ struct HttpClient::Impl {
   static size_t OnData(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t bytes = size * n;
-    if (t->received.size() + bytes > t->spec.maxResponseBytes) {
+    if (t->received.size() + bytes > t->opts.maxResponseBytes) {
       t->tooLarge = true;
       return 0;  // aborts the transfer
     }
@@ -64,7 +64,7 @@ struct HttpClient::Impl {
     CURL* e = curl_easy_init();
     t.easy = e;
     if (!e) return;
-    curl_easy_setopt(e, CURLOPT_URL, t.spec.url.c_str());
+    curl_easy_setopt(e, CURLOPT_URL, t.opts.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
@@ -72,25 +72,25 @@ struct HttpClient::Impl {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Wreckvale/1.0");
-    long timeoutMs = t.spec.timeoutSeconds > 0 ? static_cast<long>(t.spec.timeoutSeconds * 1000.0) : 0L;
+    long timeoutMs = t.opts.timeoutSeconds > 0 ? static_cast<long>(t.opts.timeoutSeconds * 1000.0) : 0L;
     if (timeoutMs > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.spec.maxResponseBytes));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.opts.maxResponseBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnData);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    if (t.spec.method == "POST") {
+    if (t.opts.method == "POST") {
       curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.spec.body.data());
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.spec.body.size()));
-    } else if (t.spec.method == "HEAD") {
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.opts.body.data());
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.opts.body.size()));
+    } else if (t.opts.method == "HEAD") {
       curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    } else if (t.spec.method != "GET") {
-      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t.spec.method.c_str());
+    } else if (t.opts.method != "GET") {
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t.opts.method.c_str());
     }
-    for (auto& [k, v] : t.spec.headers) t.headers = curl_slist_append(t.headers, (k + ": " + v).c_str());
+    for (auto& [k, v] : t.opts.headers) t.headers = curl_slist_append(t.headers, (k + ": " + v).c_str());
     // No "Expect: 100-continue" round trip for bodies.
-    if (t.spec.method == "POST") t.headers = curl_slist_append(t.headers, "Expect:");
+    if (t.opts.method == "POST") t.headers = curl_slist_append(t.headers, "Expect:");
     if (t.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
   }
 
@@ -121,7 +121,7 @@ struct HttpClient::Impl {
     if (code != CURLE_OK) {
       r.outcome = HttpOutcome::NetworkError;
       if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        r.error = "the answer is larger than " + std::to_string(t.spec.maxResponseBytes) + " bytes";
+        r.error = "the answer is larger than " + std::to_string(t.opts.maxResponseBytes) + " bytes";
       else if (t.errorText[0])
         r.error = t.errorText;
       else
@@ -219,9 +219,9 @@ HttpClient::~HttpClient() {
   curl_multi_cleanup(impl_->multi);
 }
 
-uint64_t HttpClient::Start(HttpRequestSpec spec, Callback done) {
+uint64_t HttpClient::Start(HttpRequestOptions opts, Callback done) {
   auto t = std::make_unique<Impl::Transfer>();
-  t->spec = std::move(spec);
+  t->opts = std::move(opts);
   t->done = std::move(done);
   uint64_t id;
   {

@@ -14,7 +14,7 @@
 
 namespace wv {
 
-struct HttpRequestSpec {
+struct HttpRequestOptions {
   std::string method = "GET";  // GET, POST, HEAD
   std::string url;
   std::string body;            // sent for POST
@@ -48,7 +48,7 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   // Queues a transfer; returns its id for Cancel.
-  uint64_t Start(HttpRequestSpec spec, Callback done);
+  uint64_t Start(HttpRequestOptions opts, Callback done);
   // Stops a queued or running transfer; its callback reports "cancelled".
   void Cancel(uint64_t id);
 

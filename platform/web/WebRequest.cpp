@@ -11,14 +11,14 @@ namespace wv {
 
 namespace {
 
-HttpRequestSpec DefaultSpec(std::string method, std::string url) {
-  HttpRequestSpec spec;
-  spec.method = std::move(method);
-  spec.url = std::move(url);
-  spec.timeoutSeconds = Settings::GetFloat("web.timeoutSeconds", 30.0f);
+HttpRequestOptions DefaultOptions(std::string method, std::string url) {
+  HttpRequestOptions opts;
+  opts.method = std::move(method);
+  opts.url = std::move(url);
+  opts.timeoutSeconds = Settings::GetFloat("web.timeoutSeconds", 30.0f);
   int maxBytes = Settings::GetInt("web.maxResponseBytes", 8 << 20);
-  if (maxBytes > 0) spec.maxResponseBytes = static_cast<size_t>(maxBytes);
-  return spec;
+  if (maxBytes > 0) opts.maxResponseBytes = static_cast<size_t>(maxBytes);
+  return opts;
 }
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
@@ -26,33 +26,33 @@ bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std:
 }  // namespace
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
-  return std::shared_ptr<WebRequest>(new WebRequest(DefaultSpec("GET", std::move(url))));
+  return std::shared_ptr<WebRequest>(new WebRequest(DefaultOptions("GET", std::move(url))));
 }
 
 std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
-  auto spec = DefaultSpec("POST", std::move(url));
-  spec.body = std::move(body);
-  spec.headers.emplace_back("Content-Type", std::move(contentType));
-  return std::shared_ptr<WebRequest>(new WebRequest(std::move(spec)));
+  auto opts = DefaultOptions("POST", std::move(url));
+  opts.body = std::move(body);
+  opts.headers.emplace_back("Content-Type", std::move(contentType));
+  return std::shared_ptr<WebRequest>(new WebRequest(std::move(opts)));
 }
 
 WebRequest& WebRequest::SetTimeout(double seconds) {
-  spec_.timeoutSeconds = seconds;
+  options_.timeoutSeconds = seconds;
   return *this;
 }
 
 WebRequest& WebRequest::SetMaxResponseBytes(size_t bytes) {
-  spec_.maxResponseBytes = bytes;
+  options_.maxResponseBytes = bytes;
   return *this;
 }
 
 WebRequest& WebRequest::SetHeader(std::string name, std::string value) {
-  for (auto& h : spec_.headers)
+  for (auto& h : options_.headers)
     if (h.first == name) {
       h.second = std::move(value);
       return *this;
     }
-  spec_.headers.emplace_back(std::move(name), std::move(value));
+  options_.headers.emplace_back(std::move(name), std::move(value));
   return *this;
 }
 
@@ -60,7 +60,7 @@ void WebRequest::Send(DoneCallback onDone) {
   if (sent_) return;
   sent_ = true;
   onDone_ = std::move(onDone);
-  for (auto& [name, value] : spec_.headers) {
+  for (auto& [name, value] : options_.headers) {
     // A line break would let a value add headers of its own.
     if (name.empty() || HasLineBreak(name) || HasLineBreak(value)) {
       Finish({HttpOutcome::NetworkError, 0, {}, "invalid header \"" + name + "\""});
@@ -99,7 +99,7 @@ void WebRequest::Finish(HttpResponse response) {
   try {
     cb(*this);
   } catch (const std::exception& e) {
-    Debug::LogError("Web request callback for " + spec_.url + " failed: " + e.what());
+    Debug::LogError("Web request callback for " + options_.url + " failed: " + e.what());
   }
 }
 

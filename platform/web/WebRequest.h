@@ -57,15 +57,15 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   }
   // Why it failed ("HTTP error 404", "Couldn't connect to server" …); empty on success.
   const std::string& error() const { return response_.error; }
-  const std::string& url() const { return spec_.url; }
-  const HttpRequestSpec& spec() const { return spec_; }
+  const std::string& url() const { return options_.url; }
+  const HttpRequestOptions& options() const { return options_; }
 
  private:
   friend class WebService;
-  explicit WebRequest(HttpRequestSpec spec) : spec_(std::move(spec)) {}
+  explicit WebRequest(HttpRequestOptions opts) : options_(std::move(opts)) {}
   void Finish(HttpResponse response);
 
-  HttpRequestSpec spec_;
+  HttpRequestOptions options_;
   DoneCallback onDone_;
   HttpResponse response_;
   uint64_t transferId_ = 0;

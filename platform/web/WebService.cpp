@@ -28,7 +28,7 @@ void WebService::Submit(std::shared_ptr<WebRequest> request) {
   uint64_t key = ++nextKey_;
   WebRequest* raw = request.get();
   inFlight_[key] = std::move(request);
-  raw->transferId_ = client_->Start(raw->spec_, [this, key](HttpResponse r) {
+  raw->transferId_ = client_->Start(raw->options_, [this, key](HttpResponse r) {
     std::lock_guard<std::mutex> lock(mutex_);
     finished_.emplace_back(key, std::move(r));
   });
