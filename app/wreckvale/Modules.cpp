@@ -1,6 +1,8 @@
 #include "app/wreckvale/Modules.h"
 
+#include "ads/AdsManager.h"
 #include "ads/AnalyticsReporter.h"
+#include "adsdk/AdSdk.h"
 #include "analytics/AnalyticsService.h"
 #include "audio/AudioModule.h"
 #include "input/Input.h"
@@ -22,10 +24,12 @@ void RegisterModules() {
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
+  RegisterAdSdkTypes();
   RegisterProfileTypes();
   RegisterRosterTypes();
   RegisterSharedUtilityTypes();
   RegisterAnalyticsTypes();
+  RegisterAdsTypes();
 }
 
 void InstallServices(Engine& engine, const RunOptions& options) {
@@ -42,6 +46,8 @@ void InstallServices(Engine& engine, const RunOptions& options) {
   InstallAudio(engine, options.headless);
   // After input and the renderer: the UI reads the frame's input and draws as an overlay.
   InstallUi(engine);
+  // Adverts show as UI panels on real time.
+  InstallAdSdk(engine);
   // Web requests complete at frame start; analytics sends through them.
   RegisterWebServices(engine);
   RegisterAnalyticsService(engine);
