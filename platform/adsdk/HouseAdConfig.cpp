@@ -12,18 +12,18 @@
 namespace wv {
 namespace {
 
-// Each bad setting is reported once per process, not on every request.
-void WarnOnce(const std::string& key, const std::string& problem) {
+// Each bad value is reported once per process, not on every request.
+void WarnOnce(const std::string& key, const Value& value, const std::string& problem) {
   static std::set<std::string> reported;
-  if (reported.insert(key + "\n" + problem).second)
-    Debug::LogWarning("Setting " + key + ": " + problem + "; using the default");
+  if (reported.insert(key + "=" + ToJson(value)).second)
+    Debug::LogWarning("Setting " + key + ": " + problem + ", got " + ToJson(value) + "; using the default");
 }
 
 double ReadSeconds(const std::string& key, double fallback) {
   const Value* v = Settings::Find(key);
   if (!v) return fallback;
   if (!v->isNumber() || !std::isfinite(v->asNumber()) || v->asNumber() < 0) {
-    WarnOnce(key, "expected a number of seconds, 0 or more");
+    WarnOnce(key, *v, "expected a number of seconds, 0 or more");
     return fallback;
   }
   // Beyond a day nothing would ever be seen; keep the clock arithmetic sane.
@@ -68,12 +68,12 @@ HouseAdTuning ReadHouseAdTuning(AdSdk sdk) {
     double p = 0;
     std::string text = v->isString() ? v->asString() : v->isNumber() ? ToJson(*v) : std::string();
     if (ParseHouseAdFill(text, p)) t.fill = p;
-    else WarnOnce(prefix + "fill", "expected \"always\", \"never\" or a probability from 0 to 1");
+    else WarnOnce(prefix + "fill", *v, "expected \"always\", \"never\" or a probability from 0 to 1");
   }
   if (const Value* v = Settings::Find(prefix + "outcome")) {
     HouseAdOutcome o{};
     if (v->isString() && ParseHouseAdOutcome(v->asString(), o)) t.outcome = o;
-    else WarnOnce(prefix + "outcome", "expected \"finished\", \"skipped\" or \"failed\"");
+    else WarnOnce(prefix + "outcome", *v, "expected \"finished\", \"skipped\" or \"failed\"");
   }
   return t;
 }

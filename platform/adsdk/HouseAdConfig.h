@@ -32,9 +32,9 @@ struct HouseAdTuning {
 
 // Values that win over the settings while set.
 struct HouseAdForce {
-  std::optional<double> fill;
-  std::optional<HouseAdOutcome> outcome;
-  std::optional<double> loadDelay;
+  std::optional<double> fill = std::nullopt;
+  std::optional<HouseAdOutcome> outcome = std::nullopt;
+  std::optional<double> loadDelay = std::nullopt;
 };
 
 // "network" or "video".
