@@ -96,8 +96,22 @@ void HouseAdService::startNext() {
     play.creative = NextCreative();
     if (q.show.opened) Post(q.show.opened);
     active_ = Active{q.ticket, std::move(q.show), Ref<SceneObject>(obj)};
+    holdGameTime();
     panel->Play(play);
   }
+}
+
+void HouseAdService::holdGameTime() {
+  float scale = Time::timeScale();
+  if (scale != 0 || !heldTimeScale_) heldTimeScale_ = scale;
+  if (scale != 0) Time::SetTimeScale(0);
+}
+
+void HouseAdService::releaseGameTime() {
+  if (!heldTimeScale_) return;
+  float scale = *heldTimeScale_;
+  heldTimeScale_.reset();
+  Time::SetTimeScale(scale);
 }
 
 HouseAdPanel* HouseAdService::panel() const {
@@ -110,6 +124,7 @@ void HouseAdService::OnPanelEnded(uint64_t ticket, HouseAdEnd end) {
   if (!active_ || active_->ticket != ticket) return;
   Active done = std::move(*active_);
   active_.reset();
+  releaseGameTime();
   if (SceneObject* obj = done.object.get()) Destroy(obj);
   if (done.show.ended) Post([ended = std::move(done.show.ended), end] { ended(end); });
   startNext();
@@ -142,6 +157,8 @@ void HouseAdService::OnEndOfFrame() {
   });
   // A panel destroyed by someone else ends its advert as closed early.
   if (active_ && !active_->object) OnPanelEnded(active_->ticket, HouseAdEnd::Skipped);
+  // The game set a time scale while the advert plays: it applies afterwards.
+  if (active_) holdGameTime();
 }
 
 void HouseAdService::OnShutdown() {

@@ -6,6 +6,11 @@
 // play one at a time on real time, so they run while the game's time scale is
 // near 0. Every answer and result reaches the game at the start of a frame on
 // the main thread, never inside the call that asked for it.
+//
+// A full-screen advert takes the screen over as it does on a phone, where the
+// game stops while the advert is in front: game time stands still (time scale
+// 0) while one plays. A scale the game sets meanwhile is kept and applied when
+// the advert closes.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -102,6 +107,8 @@ class HouseAdService : public EngineService {
 
   void startNext();
   void failShow(HouseAdShow& show);
+  void holdGameTime();
+  void releaseGameTime();
 
   std::optional<HouseAdForce> forced_[2];
   std::vector<Timed> timed_;
@@ -111,6 +118,7 @@ class HouseAdService : public EngineService {
   uint64_t nextTicket_ = 1;
   std::vector<Banner> banners_;
   int creative_ = 0;
+  std::optional<float> heldTimeScale_;  // the game's scale while an advert holds time
   VideoAdsState video_;
   bool shutDown_ = false;
 };

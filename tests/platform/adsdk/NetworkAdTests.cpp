@@ -1,11 +1,15 @@
 // The advertising SDK's interstitial and rewarded video over the house backend.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "AdSdkFixture.h"
 #include "adsdk/InterstitialAd.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "core/Time.h"
+#include "core/TypeRegistry.h"
 #include "ui/Text.h"
 #include "ui/UiDriver.h"
 
@@ -86,6 +90,36 @@ TEST_F(AdSdkTest, AnInterstitialPlaysOnRealTimeAndOffersCloseAfterTheSkipDelay) 
   EXPECT_FALSE(service().isShowing());
   Seconds(1);
   EXPECT_EQ(events.size(), 2u) << "each show ends once";
+}
+
+// Runs a function once, from its Update (as game code would).
+class RunInUpdate : public Component {
+ public:
+  std::function<void()> fn;
+  void Update() override {
+    if (auto f = std::exchange(fn, nullptr)) f();
+  }
+};
+
+TEST_F(AdSdkTest, GameTimeStandsStillUnderAnAdvertAndTheGamesLaterScaleWins) {
+  TypeRegistry::Get().ComponentType<RunInUpdate>("RunInUpdate");
+  auto ad = Loaded<InterstitialAd>();
+  auto* runner = SceneObject::Create("Runner")->AddComponent<RunInUpdate>();
+  // The refuel pause: frozen, then the advert, then the game resumes at once.
+  runner->fn = [&] {
+    Time::SetTimeScale(0);
+    ad->Show();
+    Time::SetTimeScale(1);
+  };
+  world.Step(1);
+  const float before = Time::time();
+  Seconds(3);
+  EXPECT_FLOAT_EQ(Time::time(), before) << "the game does not run under the advert";
+  Seconds(1.2);
+  EXPECT_FALSE(service().isShowing());
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+  Seconds(1);
+  EXPECT_GT(Time::time(), before + 0.9f);
 }
 
 TEST_F(AdSdkTest, ARewardedVideoPaysOnlyWhenWatchedToTheEnd) {
