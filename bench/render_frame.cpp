@@ -1,4 +1,4 @@
-// Whole frames in a real window: 200 lit meshes, 500 particles and 300 UI
+// Whole frames in a real window: 200 lit meshes, 500 particles and a canvas of 300 UI
 // widgets at 1280x720. Run under a display, e.g.
 //   scripts/with-xvfb build/bench/render_frame
 // The "fps" counter is frames per second of engine time (update + draw + swap).
@@ -22,10 +22,40 @@
 #include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
+#include "ui/Ui.h"
 
 namespace {
 
 using namespace wv;
+
+std::string At(float x, float y, float w, float h) {
+  return R"({"$type": "RectLayout", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [)" +
+         std::to_string(x) + "," + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) + "," +
+         std::to_string(h) + "]}";
+}
+
+// 300 UI widgets, as a busy HUD and menu draw them: 100 buttons with labels
+// (200 graphics), 60 panels, 39 rich-text lines and a car icon.
+std::string CanvasEntry() {
+  std::string kids;
+  auto add = [&](const std::string& e) { kids += (kids.empty() ? "" : ",") + e; };
+  for (int i = 0; i < 100; ++i) {
+    float x = 10.0f + (i % 5) * 190, y = 10.0f + (i / 5) * 32;
+    add(R"({"name": "B)" + std::to_string(i) + R"(", "components": [)" + At(x, y, 180, 28) +
+        R"(, {"$type": "Image", "color": "#202840C0"}, {"$type": "Button"}], "children": [
+          {"name": "Label", "components": [{"$type": "Text", "text": "LEVEL )" + std::to_string(i + 1) +
+        R"(", "fontSize": 14, "alignment": "MiddleCenter"}]}]})");
+  }
+  for (int i = 0; i < 60; ++i)
+    add(R"({"name": "P)" + std::to_string(i) + R"(", "components": [)" + At(i * 21.0f, 690, 20, 20) +
+        R"(, {"$type": "Image", "color": "#30303080"}]})");
+  for (int i = 0; i < 39; ++i)
+    add(R"({"name": "T)" + std::to_string(i) + R"(", "components": [)" + At(980, i * 17.0f, 290, 16) +
+        R"(, {"$type": "Text", "text": "<color=#FFD700>Player )" + std::to_string(i) +
+        R"(</color> wrecked <color=#FFFFFF>Bot</color>", "fontSize": 12}]})");
+  add(R"({"name": "Icon", "components": [)" + At(1000, 680, 64, 32) + R"(, {"$type": "Image", "sprite": "cars/car_1"}]})");
+  return R"({"name": "Canvas", "components": [{"$type": "Canvas"}], "children": [)" + kids + "]}";
+}
 
 std::unique_ptr<Engine> MakeWorld(bool& ok) {
   Debug::SetEcho(false);
@@ -34,6 +64,7 @@ std::unique_ptr<Engine> MakeWorld(bool& ok) {
   eo.headless = false;
   auto engine = std::make_unique<Engine>(eo);
   RegisterRenderTypes();
+  RegisterUiTypes();
   InstallInput(*engine);
   RenderOptions ro;
   ro.headless = false;
@@ -41,13 +72,14 @@ std::unique_ptr<Engine> MakeWorld(bool& ok) {
   ro.height = 720;
   ro.vsync = false;  // measure drawing, not the display's refresh
   InstallRenderer(*engine, ro);
+  InstallUi(*engine);
   ok = Renderer::Get() && !Renderer::Get()->headless();
-  const char* scene = R"({"settings": {"fog": {"color": [0.7, 0.8, 0.9], "start": 60, "end": 250}}, "objects": [
+  std::string scene = R"({"settings": {"fog": {"color": [0.7, 0.8, 0.9], "start": 60, "end": 250}}, "objects": [
     {"name": "Cam", "tag": "MainCamera", "position": [0, 12, -40], "rotation": [15, 0, 0],
      "components": [{"$type": "Camera", "farPlane": 400}]},
     {"name": "Sun", "rotation": [50, 30, 0], "components": [{"$type": "Light"}]},
-    {"name": "Arena", "components": [{"$type": "MeshHolder", "mesh": "builtin/bowl"}, {"$type": "MeshRenderer"}]}
-  ]})";
+    {"name": "Arena", "components": [{"$type": "MeshHolder", "mesh": "builtin/bowl"}, {"$type": "MeshRenderer"}]},
+  )" + CanvasEntry() + "]}";
   std::string err;
   if (!engine->LoadSceneFromJson(scene, "Bench", &err)) {
     std::fprintf(stderr, "render_frame: %s\n", err.c_str());
@@ -91,18 +123,6 @@ void BM_RenderFrame(benchmark::State& state) {
     return;
   }
   GraphicsQuality::SetQualityLevel(static_cast<int>(state.range(0)));
-  auto icon = Assets::Load<Sprite>("cars/car_1");
-  auto* tex = icon ? icon->texture.get() : nullptr;
-  // 300 widgets: panels, icons and bars, as a busy HUD and menu would draw.
-  Renderer::Get()->AddOverlay(
-      [tex] {
-        for (int i = 0; i < 300; ++i) {
-          float x = 10.0f + (i % 20) * 63, y = 10.0f + (i / 20) * 46;
-          if (i % 3 == 0) Draw2D::Quad({x, y, 56, 40}, tex, {0, 0, 1, 1}, Color::white());
-          else Draw2D::Quad({x, y, 56, 40}, nullptr, {0, 0, 1, 1}, Color(0.1f, 0.1f, 0.2f, 0.5f));
-        }
-      },
-      0);
   engine->RunFrames(5);  // uploads
   for (auto _ : state) engine->Frame(1.0 / 60.0);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
