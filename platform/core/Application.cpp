@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "core/Engine.h"
 #include "core/Log.h"
+#include "core/Text.h"
 
 namespace wv {
 
@@ -43,5 +45,18 @@ const std::string& Application::contentPath() { return Engine::Get().contentDir(
 bool Application::isHeadless() { return Engine::Get().headless(); }
 
 void Application::Quit(int exitCode) { Engine::Get().Quit(exitCode); }
+
+std::string Application::ReadMachineId(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  if (!in || !std::getline(in, line)) return {};
+  return Trim(line);
+}
+
+std::string Application::deviceUniqueIdentifier() {
+  std::string id = ReadMachineId("/etc/machine-id");
+  if (id.empty()) id = ReadMachineId("/var/lib/dbus/machine-id");
+  return id;
+}
 
 }  // namespace wv

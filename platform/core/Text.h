@@ -34,5 +34,8 @@ std::string ToUpper(std::string_view s);  // ASCII and the Latin-1/Cyrillic lett
 bool StartsWith(std::string_view s, std::string_view prefix);
 bool EndsWith(std::string_view s, std::string_view suffix);
 std::string Trim(std::string_view s);
+// Percent-encodes every byte but the unreserved ones (A-Z a-z 0-9 - . _ ~),
+// for a query value or a mailto field.
+std::string EscapeUrlComponent(std::string_view s);
 
 }  // namespace wv

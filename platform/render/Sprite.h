@@ -3,6 +3,9 @@
 // and its pivot. Loaded by resource name through Assets:
 //   "ui/button"   -> content/sprites/ui/button.png
 //   "flags/de"    -> a country flag by two-letter code (Debian's flag set; "ew" is our world flag)
+// A picture may have a description beside it (content/sprites/ui/button.json)
+// with its 9-slice border in pixels and its pivot:
+//   {"border": [left, bottom, right, top], "pivot": [0.5, 0.5]}
 #include <memory>
 #include <string>
 

@@ -50,6 +50,18 @@ TEST_F(AssetTest, SpritesLoadByNameAndBadOnesSayWhy) {
   }
 }
 
+TEST_F(AssetTest, SpriteDescriptionsGiveBordersAndPivots) {
+  auto framed = Assets::Load<Sprite>("ui/framed");
+  ASSERT_NE(framed, nullptr);
+  EXPECT_EQ(framed->border, Vector4(1, 0, 0.5f, 0));
+  EXPECT_EQ(framed->pivot, Vector2(0, 1));
+  EXPECT_EQ(Assets::Load<Sprite>("ui/dot")->border, Vector4());  // no description: no border
+
+  std::string err;
+  EXPECT_EQ(Assets::Load<Sprite>("ui/badframe", &err), nullptr);
+  EXPECT_NE(err.find("badframe.json"), std::string::npos) << err;
+}
+
 TEST_F(AssetTest, FlagsComeFromTheFlagSetAndTheWorldFlagIsOurs) {
   std::string dir = test::TempDir("flags");
   std::vector<uint8_t> green = {0, 255, 0, 255};

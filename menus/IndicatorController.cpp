@@ -1,0 +1,12 @@
+#include "menus/IndicatorController.h"
+
+#include "core/SceneObject.h"
+#include "menus/ProfileRecords.h"
+
+namespace wv {
+
+void IndicatorController::Start() {
+  if (PlayerDataSerializeable* p = Profile(); p && p->CurrentMode == 1) gameObject()->SetActive(false);
+}
+
+}  // namespace wv

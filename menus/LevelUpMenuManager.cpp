@@ -1,0 +1,21 @@
+#include "menus/LevelUpMenuManager.h"
+
+#include "core/Text.h"
+#include "menus/ProfileRecords.h"
+
+namespace wv {
+
+void LevelUpMenuManager::OnEnable() {
+  if (requiredCoins) requiredCoins->SetText(Str(Reward));
+  if (PlayerDataSerializeable* p = Profile(); p && rankText) rankText->SetText(Str(p->Rank + 1));
+}
+
+void LevelUpMenuManager::giveReward() {
+  PlayerDataSerializeable* p = Profile();
+  if (!p) return;
+  p->PlayerGold += Reward;
+  p->Rank += 1;
+  SaveProfile();
+}
+
+}  // namespace wv

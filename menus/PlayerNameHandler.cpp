@@ -1,0 +1,51 @@
+#include "menus/PlayerNameHandler.h"
+
+#include "core/Log.h"
+#include "core/SceneObject.h"
+#include "menus/MainMenuManager.h"
+#include "menus/ProfileRecords.h"
+#include "profile/MultiPlayerGame.h"
+#include "profile/RivalsCountryController.h"
+
+namespace wv {
+
+void PlayerNameHandler::OnEnable() {
+  PlayerDataSerializeable* p = Profile();
+  if (!p) return;
+  std::string name = p->playerName.value_or("");
+  if (m_NameInput) m_NameInput->SetTextQuietly(name == "Player" ? "" : name);
+  if (okButton) okButton->SetActive(false);
+  Invoke("showOkBtn", 2);
+  if (toggleAutoSelect) toggleAutoSelect->SetIsOnQuietly(p->autoSelectCountry);
+}
+
+void PlayerNameHandler::OnToggleAutoselect() {
+  if (PlayerDataSerializeable* p = Profile(); p && toggleAutoSelect) p->autoSelectCountry = toggleAutoSelect->isOn;
+}
+
+void PlayerNameHandler::showOkBtn() {
+  if (okButton) okButton->SetActive(true);
+}
+
+void PlayerNameHandler::OnNameChanged() {
+  PlayerDataSerializeable* p = Profile();
+  if (!p) return;
+  std::string typed = m_NameInput ? m_NameInput->text : "";
+  if (typed.empty()) {
+    RivalsCountryController* rivals = RivalsCountryController::Instance;
+    if (rivals && rivals->countryData) p->playerName = rivals->countryData->GetRandomPlayerName();
+    else p->playerName = MultiPlayerGame::getDefaultPlayerName();
+  } else {
+    p->playerName = typed;
+  }
+  p->isPlayerNameSet = true;
+  SaveProfile();
+  if (MainMenuManager::Instance) MainMenuManager::Instance->RefreshData();
+  std::string code = p->countryCode.value_or("");
+  if (p->autoSelectCountry && (code.empty() || code == "EW")) {
+    Debug::Log("Set country");
+    if (MainMenuManager::Instance) MainMenuManager::Instance->SetCountryCode();
+  }
+}
+
+}  // namespace wv
