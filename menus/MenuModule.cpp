@@ -16,6 +16,7 @@
 #include "menus/LevelUpMenuManager.h"
 #include "menus/Loading.h"
 #include "menus/MainMenuManager.h"
+#include "menus/MenuAutopilot.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuZombie.h"
 #include "menus/MessageDialogInfo.h"
@@ -290,6 +291,9 @@ void RegisterSettingsAndDialogs(TypeRegistry& r) {
       .method("OnGamClick", &MoreGames::OnGamClick)
       .method("Onclose", &MoreGames::Onclose);
   r.ComponentType<ScreenShotTaker>("ScreenShotTaker");
+  r.ComponentType<MenuAutopilot>("MenuAutopilot")
+      .field("pause", &MenuAutopilot::pause)
+      .field("quitWhenDone", &MenuAutopilot::quitWhenDone);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "analytics/AnalyticsService.h"
 #include "audio/AudioModule.h"
 #include "input/Input.h"
+#include "menus/MenuAutopilot.h"
+#include "menus/MenuModule.h"
 #include "nav/Navigation.h"
 #include "physics/PhysicsService.h"
 #include "profile/ProfileModule.h"
@@ -30,6 +32,7 @@ void RegisterModules() {
   RegisterSharedUtilityTypes();
   RegisterAnalyticsTypes();
   RegisterAdsTypes();
+  RegisterMenuTypes();
 }
 
 void InstallServices(Engine& engine, const RunOptions& options) {
@@ -52,5 +55,7 @@ void InstallServices(Engine& engine, const RunOptions& options) {
   RegisterWebServices(engine);
   RegisterAnalyticsService(engine);
 }
+
+void StartAutopilot() { SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>(); }
 
 }  // namespace wv::app

@@ -13,5 +13,7 @@ struct RunOptions {
 
 void RegisterModules();
 void InstallServices(Engine& engine, const RunOptions& options);
+// With --autopilot: the menu walker, on an object that survives scene loads.
+void StartAutopilot();
 
 }  // namespace wv::app

@@ -175,6 +175,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wreckvale: %s\n", err.c_str());
     return 1;
   }
+  if (args.run.autopilot) wv::app::StartAutopilot();
 
   // Headless runs step a fixed 1/60 s per frame; with a window the renderer
   // paces frames to the display and the measured time is used.
