@@ -11,6 +11,7 @@
 #include "input/DrivingControls.h"
 #include "input/Input.h"
 #include "math/Random.h"
+#include "menus/CallByName.h"
 #include "menus/MenuAds.h"
 #include "menus/OutOfCashMenu.h"
 #include "menus/ProfileRecords.h"
@@ -81,7 +82,7 @@ void MainMenuManager::Start() {
 Routine MainMenuManager::ShowPlayerName() {
   co_await WaitForSeconds{0.1f};
   // The room lobby owns the name panel once it is part of the menu; until then the dialog opens here.
-  if (!multiLobbyPanel || !multiLobbyPanel->CallMethod("showNamePanel", {Value(true)})) showNameMenu();
+  if (!CallByName(multiLobbyPanel, "showNamePanel", {Value(true)})) showNameMenu();
 }
 
 void MainMenuManager::Update() {

@@ -47,8 +47,8 @@ class MainMenuManager : public Component {
   std::vector<std::string> deviceIDSlist;  // test devices: ads are off on them
   AssetRef<Template> adsManagerTemplate;
   AssetRef<Template> playerDataControllerTemplate;
-  // The room lobby (reached by method name: it lives with the online menus).
-  Ref<Component> multiLobbyPanel;
+  // The object of the room lobby (reached by method name: it lives with the online menus).
+  Ref<SceneObject> multiLobbyPanel;
 
   // The share text.
   std::string subject = "Quillon";

@@ -16,7 +16,7 @@ class ModeSelectionMenu : public Component {
   Ref<SceneObject> lastManLockedUI, timeTrialLockedUI;
   Ref<Text> lastManRankText, timeTrialTimeTrialText;
   Ref<ModeInfoController> infoController;
-  Ref<Component> autoMatching, lobbyMain;  // online menus; not used here
+  Ref<SceneObject> autoMatching, lobbyMain;  // the online menus; not used here
 
   void OnEnable() override;
 

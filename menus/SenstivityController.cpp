@@ -1,6 +1,7 @@
 #include "menus/SenstivityController.h"
 
 #include "input/DrivingControls.h"
+#include "menus/CallByName.h"
 #include "menus/ProfileRecords.h"
 
 namespace wv {
@@ -17,7 +18,7 @@ void SenstivityController::onValueChanged(float value) {
 }
 
 void SenstivityController::HideFireTutorial() {
-  if (pauseMenuManager) pauseMenuManager->CallMethod("Resume", {});
+  CallByName(pauseMenuManager, "Resume");
 }
 
 }  // namespace wv

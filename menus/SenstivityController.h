@@ -14,7 +14,7 @@ class SenstivityController : public Component {
   float Value = 1;
   Ref<Slider> slr;
   bool isTutorialDone = false;
-  Ref<Component> pauseMenuManager;  // the level's pause menu, resumed by name
+  Ref<SceneObject> pauseMenuManager;  // the object of the level's pause menu, resumed by name
 
   void OnEnable() override;
   void onValueChanged(float value);

@@ -3,6 +3,7 @@
 #include "ads/AnalyticsReporter.h"
 #include "core/SceneObject.h"
 #include "core/Text.h"
+#include "menus/GarageOrbitCamera.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuAds.h"
 #include "menus/ProfileRecords.h"

@@ -10,6 +10,7 @@
 
 namespace wv {
 
+class GarageOrbitCamera;
 class MainMenuManager;
 
 class VehicleMenuManagerOffRoad : public Component {
@@ -23,7 +24,7 @@ class VehicleMenuManagerOffRoad : public Component {
   bool isMoveAble = true;
   int currentCar = 1, previousCar = 1;
   int maxCars = 5;  // the number of models once enabled
-  Ref<Component> garageOrbitCamera;  // optional
+  Ref<GarageOrbitCamera> garageOrbitCamera;  // optional
   Ref<SceneObject> Zombies;          // optional decoration shown while the garage is open
 
   void OnEnable() override;

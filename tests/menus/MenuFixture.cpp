@@ -141,9 +141,15 @@ void MenuScene::Back() {
 
 void MenuScene::Wait(float seconds) { world.Step(static_cast<int>(seconds * 60 + 0.5f)); }
 
-SceneObject* MenuScene::Object(const std::string& path) {
+SceneObject* FindAny(const std::string& path) {
   size_t slash = path.find('/');
-  SceneObject* root = SceneObject::Find(path.substr(0, slash));
+  std::string first = path.substr(0, slash);
+  SceneObject* root = nullptr;
+  Engine::Get().ForEachObject(
+      [&](SceneObject* o) {
+        if (!root && !o->transform()->parent() && o->name() == first) root = o;
+      },
+      true);
   if (!root || slash == std::string::npos) return root;
   Transform* t = root->transform()->Find(path.substr(slash + 1));
   return t ? t->gameObject() : nullptr;

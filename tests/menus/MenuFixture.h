@@ -24,6 +24,8 @@ extern const char* kArenaStandIn;
 
 // Registers every type the menu scene uses.
 void RegisterMenuSceneTypes();
+// The object at `path` from a root object ("Canvas/..."), shown or not.
+SceneObject* FindAny(const std::string& path);
 
 class MenuScene : public ::testing::Test {
  protected:
@@ -47,8 +49,7 @@ class MenuScene : public ::testing::Test {
   // Game seconds of frames at 60 per second.
   void Wait(float seconds);
   bool Shown(const std::string& path) const;
-  // The object at `path` from a root object ("Canvas/..."), shown or not.
-  static SceneObject* Object(const std::string& path);
+  static SceneObject* Object(const std::string& path) { return FindAny(path); }
   template <class T>
   T* Get(const std::string& path) const {
     SceneObject* o = Object(path);

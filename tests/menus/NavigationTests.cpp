@@ -176,6 +176,26 @@ TEST_F(Navigation, TheNamePromptComesForTheDefaultNameOnlyAfterATenthOfASecond) 
   }
 }
 
+// Stands in for the room lobby, which opens its own name panel.
+class LobbyProbe : public Component {
+ public:
+  std::vector<bool> asked;
+  void showNamePanel(bool show) { asked.push_back(show); }
+};
+
+TEST_F(Navigation, WithARoomLobbyTheNamePromptIsTheLobbysPanel) {
+  TypeRegistry::Get().ComponentType<LobbyProbe>("LobbyProbe").method("showNamePanel", &LobbyProbe::showNamePanel);
+  SceneObject* lobbyObject = SceneObject::Create("Lobby");
+  SurviveSceneLoads(lobbyObject);
+  auto* lobby = lobbyObject->AddComponent<LobbyProbe>();
+  profile().playerName = "Player";
+  Reenter();
+  menu().multiLobbyPanel = lobbyObject;
+  Wait(0.2f);
+  EXPECT_EQ(lobby->asked, std::vector<bool>{true});
+  EXPECT_FALSE(Shown(kDialogs + "PlayerName"));
+}
+
 TEST_F(Navigation, TheHeaderShowsTheProfile) {
   profile().PlayerGold = 1234;
   profile().PlayerCash = 56789;
