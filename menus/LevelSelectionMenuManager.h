@@ -3,6 +3,7 @@
 // the arena, the first locked one offers a rewarded-video unlock.
 #include <vector>
 
+#include "ads/ILevelUnlockTarget.h"
 #include "core/Component.h"
 #include "core/Object.h"
 
@@ -11,7 +12,7 @@ namespace wv {
 class LevelUIController;
 class MainMenuManager;
 
-class LevelSelectionMenuManager : public Component {
+class LevelSelectionMenuManager : public Component, public ILevelUnlockTarget {
  public:
   static inline LevelSelectionMenuManager* Instance = nullptr;
 
@@ -25,7 +26,7 @@ class LevelSelectionMenuManager : public Component {
   void onLevelClick(Ref<LevelUIController> levelButton);
   void UnlockLevelButtonClik();
   // The rewarded video finished: the next level opens.
-  void UnlockLevel();
+  void UnlockLevel() override;
   void LoadLevel();
 
  private:

@@ -12,6 +12,7 @@
 #include "core/Assets.h"
 #include "core/Component.h"
 #include "core/Object.h"
+#include "ads/ISubMenuHost.h"
 #include "core/Template.h"
 #include "profile/SharedEnums.h"
 #include "render/Sprite.h"
@@ -20,7 +21,7 @@
 
 namespace wv {
 
-class MainMenuManager : public Component {
+class MainMenuManager : public Component, public ISubMenuHost {
  public:
   static inline MainMenuManager* Instance = nullptr;
   // One-shot requests consumed the next time the menu is enabled.
@@ -63,7 +64,7 @@ class MainMenuManager : public Component {
   void OnDestroy() override;
 
   void showMenu(MenuNames menuName);
-  void showSubMenu(SubMenuNames menuName);
+  void showSubMenu(SubMenuNames menuName) override;
   void CloseSubMenu();
   void handleBackMenu();
   void RefreshData();

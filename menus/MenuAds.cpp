@@ -1,17 +1,47 @@
 #include "menus/MenuAds.h"
 
-// Until the ad placement manager is part of the game, no ad manager exists.
-namespace wv::MenuAds {
+#include "ads/AdsManager.h"
 
-bool Exists() { return false; }
-void RemoveBanner() {}
-void RequestBanner() {}
-void DisabelAds() {}
-bool isMenuAdReadyToShow() { return false; }
-void showMenuInterstitial() {}
-bool isAdReady() { return false; }
-void ShowRewardedForGold() {}
-void ShowRewardedForLevelUnlock() {}
-void ClearLevelUnlock() {}
+namespace wv::MenuAds {
+namespace {
+
+AdsManager* Ads() { return AdsManager::instance; }
+
+}  // namespace
+
+bool Exists() { return Ads() != nullptr; }
+
+void RemoveBanner() {
+  if (AdsManager* a = Ads()) a->RemoveBanner();
+}
+
+void RequestBanner() {
+  if (AdsManager* a = Ads()) a->RequestBanner();
+}
+
+void DisabelAds() {
+  if (AdsManager* a = Ads()) a->DisabelAds();
+}
+
+bool isMenuAdReadyToShow() { return Ads() && Ads()->isMenuAdReadyToShow(); }
+
+void showMenuInterstitial() {
+  if (AdsManager* a = Ads()) a->showMenuInterstitial();
+}
+
+bool isAdReady() { return Ads() && Ads()->isAdReady(); }
+
+void ShowRewardedForGold() {
+  AdsManager::isUnLockLevel = false;
+  if (AdsManager* a = Ads()) a->ShowRewardedAdd();
+}
+
+void ShowRewardedForLevelUnlock() {
+  AdsManager::isUnLockLevel = true;
+  AdsManager::isRevive = false;
+  if (AdsManager* a = Ads()) a->ShowRewardedAdd();
+}
+
+void ClearLevelUnlock() { AdsManager::isUnLockLevel = false; }
 
 }  // namespace wv::MenuAds

@@ -1,6 +1,6 @@
 #pragma once
 // The ad manager as the menus call it. Each call does nothing (or answers
-// false) while no ad manager exists, as in a scene opened without one.
+// false) while no ad manager exists, as in a scene opened without the menu.
 namespace wv::MenuAds {
 
 bool Exists();

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ads/AdsManager.h"
 #include "ads/AnalyticsReporter.h"
+#include "adsdk/AdSdk.h"
+#include "adsdk/HouseAdService.h"
 #include "analytics/AnalyticsService.h"
 #include "audio/AudioModule.h"
 #include "audio/SoundMixer.h"
@@ -56,6 +59,8 @@ void RegisterMenuSceneTypes() {
   RegisterRosterTypes();
   RegisterSharedUtilityTypes();
   RegisterAnalyticsTypes();
+  RegisterAdSdkTypes();
+  RegisterAdsTypes();
   RegisterMenuTypes();
 }
 
@@ -82,6 +87,9 @@ void ResetSessionState() {
   GraphicsQuality::SetQualityLevel(2);
   Application::ClearOpenedURLs();
   Input::Reset();
+  AdsManager::count = 2;
+  AdsManager::isRevive = false;
+  AdsManager::isUnLockLevel = false;
 }
 
 }  // namespace
@@ -92,12 +100,25 @@ MenuScene::MenuScene() : world(Options()) {
   Settings::Set("store.packageId", Value("com.wreckvale.game"));
   Settings::Set("social.pageAddress", Value("https://social.example/wreckvale"));
   Settings::Set("network.reachability", Value("none"));
+  for (const char* sdk : {"network", "video"}) {
+    std::string p = std::string("ads.") + sdk + ".";
+    Settings::Set(p + "loadDelay", Value(0.5));
+    Settings::Set(p + "showSeconds", Value(1.0));
+    Settings::Set(p + "skipAfter", Value(0.5));
+  }
   ResetSessionState();
   InstallInput(world.engine());
   InstallRenderer(world.engine(), RenderOptions{});
   InstallUi(world.engine());
   RegisterWebServices(world.engine());
   RegisterAnalyticsService(world.engine());
+  InstallAdSdk(world.engine());
+  FillAdverts(false);
+}
+
+void MenuScene::FillAdverts(bool filled, HouseAdOutcome outcome) {
+  for (AdSdk sdk : {AdSdk::Network, AdSdk::Video})
+    HouseAdService::Get()->Force(sdk, HouseAdForce{filled ? 1.0 : 0.0, outcome, std::nullopt});
 }
 
 MenuScene::~MenuScene() {

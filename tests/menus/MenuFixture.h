@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "adsdk/HouseAdConfig.h"
 #include "core/SceneObject.h"
 #include "menus/MainMenuManager.h"
 #include "profile/PlayerDataSerializeable.h"
@@ -32,6 +33,8 @@ class MenuScene : public ::testing::Test {
   MenuScene();
   ~MenuScene() override;
 
+  // Adverts: none are filled unless a test asks for them.
+  void FillAdverts(bool filled, HouseAdOutcome outcome = HouseAdOutcome::Finished);
   // Loads the menu (as at start-up) and gives the player a name, so that
   // entering again does not prompt for one; then enters again.
   void SetUp() override;
