@@ -1,5 +1,6 @@
 #include "menus/MenuAutopilot.h"
 
+#include "adsdk/HouseAdService.h"
 #include "core/Application.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
@@ -84,6 +85,11 @@ void MenuAutopilot::LateUpdate() {
     panel_ = panel;
     say("panel " + panel);
   }
+  bool advert = HouseAdService::Get() && HouseAdService::Get()->isShowing();
+  if (advert != advert_) {
+    advert_ = advert;
+    say(advert ? "advert on screen" : "advert closed");
+  }
   std::string dialog = m->isSubMenuVisible ? NameOf(m->currentSubMenu) : "";
   if (dialog != dialog_) {
     if (!dialog.empty()) say("dialog " + dialog);
@@ -106,13 +112,31 @@ void MenuAutopilot::reportProfile() {
   figures_ = std::move(now);
 }
 
-Routine MenuAutopilot::Wait(float seconds) { co_await WaitForSeconds{seconds}; }
+Routine MenuAutopilot::Wait(float seconds) { co_await WaitForRealSeconds{seconds}; }
+
+bool AdvertOnScreen() {
+  HouseAdService* ads = HouseAdService::Get();
+  MainMenuManager* m = MainMenuManager::Instance;
+  return (ads && ads->isShowing()) || (m && m->isSubMenuVisible && m->currentSubMenu == SubMenuNames::VIEWING_AD);
+}
 
 Routine MenuAutopilot::Click(std::string path) {
+  // Adverts come first: the walk waits until none has been on screen for a
+  // moment (one may follow the dialog announcing it a frame later).
+  float until = Time::realtimeSinceStartup() + 30;
+  do {
+    co_await WaitUntil{[&] { return !AdvertOnScreen() || Time::realtimeSinceStartup() > until; }};
+    co_await WaitForRealSeconds{0.25f};
+  } while (AdvertOnScreen() && Time::realtimeSinceStartup() <= until);
   Vector2 at;
   std::string error;
   if (!UiDriver::CenterOf(path, at, &error)) {
     fail("cannot click " + path + ": " + error);
+    co_return;
+  }
+  std::string reached = UiDriver::DescribeAt(at);
+  if (reached.rfind(path, 0) != 0) {
+    fail("cannot click " + path + ": " + (reached.empty() ? std::string("nothing there") : reached) + " is on top");
     co_return;
   }
   say("click " + path);
@@ -122,7 +146,7 @@ Routine MenuAutopilot::Click(std::string path) {
   Input::InjectMouseButton(0, false);
   co_await NextFrame{};
   co_await NextFrame{};
-  co_await WaitForSeconds{pause};
+  co_await WaitForRealSeconds{pause};
 }
 
 void MenuAutopilot::finish() {

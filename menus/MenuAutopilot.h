@@ -15,7 +15,7 @@ namespace wv {
 
 class MenuAutopilot : public Component {
  public:
-  float pause = 0.4f;       // game seconds between actions
+  float pause = 0.4f;       // real seconds between actions
   bool quitWhenDone = true;  // quit the game (status 0, or 1 when a step failed) at the end
   // Where the lines go (stdout in the game).
   std::FILE* out = stdout;
@@ -39,7 +39,7 @@ class MenuAutopilot : public Component {
 
   std::map<std::string, std::string> figures_;
   std::string panel_, dialog_, scene_;
-  bool finished_ = false, failed_ = false;
+  bool finished_ = false, failed_ = false, advert_ = false;
 };
 
 }  // namespace wv
