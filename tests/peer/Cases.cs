@@ -22,11 +22,11 @@ public static class Cases
     static PlayerCar[] DefaultCars()
     {
         return new[] {
-            Car(1, 0, 500, 0, 0.4f, 0.35f, 0.5f, 0.3f, false, false),
-            Car(2, 1500, 1000, 0, 0.5f, 0.45f, 0.5f, 0.4f, true, false),
-            Car(3, 4000, 2000, 0, 0.6f, 0.55f, 0.55f, 0.5f, true, false),
-            Car(4, 9000, 3500, 0, 0.7f, 0.7f, 0.6f, 0.6f, true, false),
-            Car(5, 20000, 6000, 0, 0.85f, 0.8f, 0.7f, 0.75f, true, false),
+            Car(1, 0, 500, 0, 90f, 18f, 40f, 30f, false, false),
+            Car(2, 1500, 1000, 0, 100f, 21f, 45f, 36f, true, false),
+            Car(3, 4000, 2000, 0, 112f, 24f, 50f, 42f, true, false),
+            Car(4, 9000, 3500, 0, 122f, 27f, 55f, 48f, true, false),
+            Car(5, 20000, 6000, 0, 134f, 30f, 60f, 56f, true, false),
         };
     }
 

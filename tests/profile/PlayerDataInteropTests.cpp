@@ -58,11 +58,11 @@ PlayerDataSerializeable DefaultProfile() {
                 bool locked) {
     return std::make_shared<PlayerCar>(PlayerCar{id, unlock, upgrade, 0, speed, acc, control, n2o, locked, false});
   };
-  p.CarsList->Add(car(1, 0, 500, 0.4f, 0.35f, 0.5f, 0.3f, false));
-  p.CarsList->Add(car(2, 1500, 1000, 0.5f, 0.45f, 0.5f, 0.4f, true));
-  p.CarsList->Add(car(3, 4000, 2000, 0.6f, 0.55f, 0.55f, 0.5f, true));
-  p.CarsList->Add(car(4, 9000, 3500, 0.7f, 0.7f, 0.6f, 0.6f, true));
-  p.CarsList->Add(car(5, 20000, 6000, 0.85f, 0.8f, 0.7f, 0.75f, true));
+  p.CarsList->Add(car(1, 0, 500, 90, 18, 40, 30, false));
+  p.CarsList->Add(car(2, 1500, 1000, 100, 21, 45, 36, true));
+  p.CarsList->Add(car(3, 4000, 2000, 112, 24, 50, 42, true));
+  p.CarsList->Add(car(4, 9000, 3500, 122, 27, 55, 48, true));
+  p.CarsList->Add(car(5, 20000, 6000, 134, 30, 60, 56, true));
   p.playerAwatarId = 3;
   p.envioronmentList.emplace();
   p.envioronmentList->Add(std::make_shared<PlayerEnvironment>(PlayerEnvironment{1, 0, false}));
@@ -148,9 +148,9 @@ TEST_F(PlayerDataInterop, RecordsHoldTheValuesByMemberName) {
   EXPECT_EQ(second.UnlockPrice, 1500);
   EXPECT_EQ(second.UpgradePrice, 1000);
   EXPECT_EQ(second.Speed, 0.65f);
-  EXPECT_EQ(second.Acceleration, 0.45f);
-  EXPECT_EQ(second.Control, 0.5f);
-  EXPECT_EQ(second.N2O, 0.4f);
+  EXPECT_EQ(second.Acceleration, 21.0f);
+  EXPECT_EQ(second.Control, 45.0f);
+  EXPECT_EQ(second.N2O, 36.0f);
   EXPECT_FALSE(second.isLocked);
   EXPECT_EQ((*rich.CarsList)[0]->UpgradeLevel, 5);
   EXPECT_TRUE((*rich.CarsList)[0]->isFullyUpgraded);

@@ -92,7 +92,7 @@ TEST_F(Store, FirstStartBuildsTheDefaultProfileFromTheContentAndSavesIt) {
   ASSERT_EQ(p.CarsList->size(), 5u);
   EXPECT_EQ((*p.CarsList)[3]->ID, 4);
   EXPECT_EQ((*p.CarsList)[3]->UnlockPrice, 9000);
-  EXPECT_EQ((*p.CarsList)[3]->Speed, 0.7f);
+  EXPECT_EQ((*p.CarsList)[3]->Speed, 122.0f);
   EXPECT_FALSE((*p.CarsList)[0]->isLocked);
   EXPECT_TRUE((*p.CarsList)[4]->isLocked);
   ASSERT_EQ(p.envioronmentList->size(), 3u);
