@@ -92,6 +92,17 @@ TEST_F(Navigation, BackGoesDownTheStackOfClickedPanelsThenAsksToExit) {
   EXPECT_TRUE(Shown(kDialogs + "Settings"));
 }
 
+TEST_F(Navigation, OnIOSTheMainPanelHasNoBackButton) {
+  EXPECT_TRUE(Shown("Canvas/Header/BackButton"));
+  menu().isIOS = true;
+  Click(kPanels + "MainMenu/Play");
+  EXPECT_TRUE(Shown("Canvas/Header/BackButton"));
+  Back();
+  EXPECT_FALSE(Shown("Canvas/Header/BackButton"));
+  Back();  // the back key still asks to exit
+  EXPECT_TRUE(Shown(kDialogs + "Exit"));
+}
+
 TEST_F(Navigation, ARevisitedPanelLeavesItsEarlierEntryFirst) {
   Click(kPanels + "MainMenu/Play");
   Click(kPanels + "Garage/Play");

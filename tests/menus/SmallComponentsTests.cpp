@@ -215,6 +215,17 @@ TEST_F(SmallScene, TheSensitivitySliderStartsAtOneWithoutAProfileAndResumesThePa
   EXPECT_EQ(FindAny("Pause")->GetComponent<PauseProbe>()->resumed, 1);
 }
 
+TEST_F(SmallScene, TheModeIndicatorHidesItselfInScenesOpenedThroughTheMenus) {
+  const char* scene = R"({"objects": [{"name": "Indicator", "components": [{"$type": "IndicatorController"}]}]})";
+  ASSERT_TRUE(world.Load(scene));  // no profile store: the indicator stays
+  world.Step();
+  EXPECT_TRUE(FindAny("Indicator")->activeSelf());
+  ASSERT_TRUE(world.Load(std::string(R"({"objects": [{"template": "PlayerDataController"}, )") + (scene + 13)));
+  world.Step();
+  EXPECT_EQ(profile().CurrentMode, 1);
+  EXPECT_FALSE(FindAny("Indicator")->activeSelf());
+}
+
 TEST_F(SmallScene, ScreenshotKeysFreezeResumeAndNameShotsByTheSecond) {
   ASSERT_TRUE(world.Load(R"({"objects": [{"name": "Shots", "components": [{"$type": "ScreenShotTaker"}]}]})"));
   Press(KeyCode::P);
