@@ -4,6 +4,7 @@
 #include "ads/AnalyticsReporter.h"
 #include "adsdk/AdSdk.h"
 #include "analytics/AnalyticsService.h"
+#include "arena/ArenaModule.h"
 #include "audio/AudioModule.h"
 #include "input/Input.h"
 #include "menus/MenuAutopilot.h"
@@ -15,6 +16,8 @@
 #include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
 #include "ui/Ui.h"
+#include "vehicle/Autopilot.h"
+#include "vehicle/VehicleModule.h"
 #include "web/WebService.h"
 
 namespace wv::app {
@@ -27,12 +30,14 @@ void RegisterModules() {
   RegisterAudioTypes();
   RegisterUiTypes();
   RegisterAdSdkTypes();
+  RegisterVehicleTypes();
   RegisterProfileTypes();
   RegisterRosterTypes();
   RegisterSharedUtilityTypes();
   RegisterAnalyticsTypes();
   RegisterAdsTypes();
   RegisterMenuTypes();
+  RegisterArenaTypes();
 }
 
 void InstallServices(Engine& engine, const RunOptions& options) {
@@ -56,6 +61,10 @@ void InstallServices(Engine& engine, const RunOptions& options) {
   RegisterAnalyticsService(engine);
 }
 
-void StartAutopilot() { SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>(); }
+void StartAutopilot() {
+  SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>();
+  // The driver: it takes whichever car the scene makes the player's.
+  InstallAutopilot(Engine::Get());
+}
 
 }  // namespace wv::app

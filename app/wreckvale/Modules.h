@@ -13,7 +13,8 @@ struct RunOptions {
 
 void RegisterModules();
 void InstallServices(Engine& engine, const RunOptions& options);
-// With --autopilot: the menu walker, on an object that survives scene loads.
+// With --autopilot: the menu walker and the driver of the player's car, on objects
+// that survive scene loads.
 void StartAutopilot();
 
 }  // namespace wv::app

@@ -1,0 +1,242 @@
+#include "vehicle/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "core/SceneObject.h"
+#include "core/Time.h"
+#include "math/Mathf.h"
+#include "nav/Navigation.h"
+#include "physics/Collider.h"
+#include "vehicle/CarController.h"
+#include "vehicle/VehicleRegistry.h"
+#include "vehicle/WaypointRoute.h"
+
+namespace wv {
+
+namespace {
+Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+}  // namespace
+
+CarController* Autopilot::driven() const {
+  if (CarController* c = car.get()) return c;
+  return VehicleRegistry::activePlayerVehicle();
+}
+
+WaypointRoute* Autopilot::route() {
+  if (WaypointRoute* r = route_.get(); r && r->isActiveAndEnabled()) return r;
+  route_.reset();
+  if (SceneObject* o = SceneObject::Find(routeName)) route_ = o->GetComponent<WaypointRoute>();
+  if (!route_) route_ = FindObjectOfType<WaypointRoute>();
+  if (route_) {
+    next_ = -1;
+    path_.clear();
+    pathTried_ = false;
+  }
+  return route_.get();
+}
+
+std::string Autopilot::ReportLine() const {
+  const CarController* c = driven();
+  char line[160];
+  std::snprintf(line, sizeof line, "autopilot: t=%.1f speed=%.1f km/h airborne=%.2f s out_of_bounds=%d", Time::time(),
+                c ? c->speed : 0.0f, airborneTime, outOfBounds);
+  return line;
+}
+
+void Autopilot::attach(CarController* c) {
+  detach();
+  attached_ = c;
+  next_ = -1;
+  path_.clear();
+  pathTried_ = false;
+  outside_ = false;
+  stuckTime_ = reverseTime_ = flippedTime_ = spell_ = 0;
+  if (!c) return;
+  c->externalController = true;
+  Ref<Autopilot> self(this);
+  enterListener_ = c->onTriggerEnter.AddListener([self](Collider* other) {
+    Autopilot* a = self.get();
+    if (!a || !other || !other->CompareTag(a->outOfBoundsTag) || a->outside_) return;
+    a->outside_ = true;
+    a->outsideTime_ = 0;
+    ++a->outOfBounds;
+    Vector3 p = other->transform()->position();
+    if (CarController* car = a->attached_.get()) p = car->transform()->position();
+    char line[128];
+    std::snprintf(line, sizeof line, "autopilot: out of bounds at (%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+    Debug::Log(line);
+  });
+  exitListener_ = c->onTriggerExit.AddListener([self](Collider* other) {
+    // Put back by someone else (the level's reset): nothing left to do.
+    if (Autopilot* a = self.get(); a && other && other->CompareTag(a->outOfBoundsTag)) a->outside_ = false;
+  });
+}
+
+void Autopilot::detach() {
+  if (CarController* c = attached_.get()) {
+    c->externalController = false;
+    c->gasInput = c->brakeInput = c->steerInput = c->handbrakeInput = c->nitroInput = 0;
+    c->onTriggerEnter.RemoveListener(enterListener_);
+    c->onTriggerExit.RemoveListener(exitListener_);
+  }
+  attached_.reset();
+  enterListener_ = exitListener_ = 0;
+}
+
+void Autopilot::OnDisable() { detach(); }
+void Autopilot::OnDestroy() { detach(); }
+
+void Autopilot::FixedUpdate() {
+  CarController* c = driven();
+  if (c != attached_.get()) attach(c);
+  if (!c || !c->isActiveAndEnabled()) return;
+  float dt = Time::deltaTime();
+  drive(*c, dt);
+
+  if (c->groundedWheelCount() == 0) {
+    airborneTime += dt;
+    spell_ += dt;
+    longestAirborne = std::max(longestAirborne, spell_);
+  } else {
+    spell_ = 0;
+  }
+  if (reportInterval > 0) {
+    sinceReport_ += dt;
+    if (sinceReport_ >= reportInterval - 1e-4f) {
+      sinceReport_ = 0;
+      Debug::Log(ReportLine());
+    }
+  }
+}
+
+void Autopilot::putBack(CarController& c) {
+  WaypointRoute* r = route();
+  Vector3 pos = c.transform()->position();
+  Vector3 ahead = c.transform()->forward();
+  if (r && r->count() > 0) {
+    int at = next_ < 0 ? r->Nearest(pos) : next_;
+    Vector3 from = r->point(at - 1), to = r->point(at);
+    pos = from;
+    ahead = to - from;
+  }
+  ahead = Flat(ahead);
+  if (ahead.sqrMagnitude() < 1e-4f) ahead = Vector3::forward();
+  c.Teleport(pos + Vector3::up() * 1.5f, Quaternion::LookRotation(ahead.normalized()));
+  ++recoveries;
+  path_.clear();
+  pathTried_ = false;
+  outside_ = false;
+  flippedTime_ = stuckTime_ = reverseTime_ = 0;
+}
+
+void Autopilot::drive(CarController& c, float dt) {
+  Transform* t = c.transform();
+  Vector3 pos = t->position();
+  Vector3 fwd = Flat(t->forward());
+
+  if (outside_) {
+    outsideTime_ += dt;
+    if (outsideTime_ > recoverAfter) putBack(c);
+    c.gasInput = c.brakeInput = c.steerInput = c.nitroInput = 0;
+    return;
+  }
+  // Left on its side or roof: wait a moment, then right it.
+  if (Vector3::Dot(t->up(), Vector3::up()) < 0.3f && c.speed < 10) {
+    flippedTime_ += dt;
+    if (flippedTime_ > 3) putBack(c);
+  } else {
+    flippedTime_ = 0;
+  }
+
+  // Where to: the next waypoint, or a circle round the middle without a route.
+  Vector3 aim;
+  float wanted = 50;
+  WaypointRoute* r = route();
+  if (r && r->count() > 0) {
+    int n = r->count();
+    if (next_ < 0) {
+      next_ = startWaypoint >= 0 ? startWaypoint % n : r->Nearest(pos);
+      // The nearest one may lie behind: then start at the one after.
+      if (Vector3::Dot(Flat(r->point(next_) - pos), fwd) < 0) next_ = (next_ + 1) % n;
+    }
+    for (int guard = 0; guard < n; ++guard) {
+      Vector3 p = r->point(next_), prev = r->point(next_ - 1);
+      Vector3 seg = Flat(p - prev);
+      bool reached = Flat(p - pos).magnitude() < waypointRadius;
+      bool passed = seg.sqrMagnitude() > 1 && Vector3::Dot(Flat(pos - p), seg) > 0;
+      if (!reached && !passed) break;
+      if (!r->loop && next_ == n - 1) break;
+      next_ = (next_ + 1) % n;
+      ++waypointsPassed;
+    }
+    aim = r->point(next_);
+    wanted = r->SpeedAt(next_);
+    // Far from the route (a start elsewhere, a detour): find the way there first.
+    if (path_.empty() && !pathTried_ && Flat(aim - pos).magnitude() > joinDistance) {
+      pathTried_ = true;
+      std::vector<Vector3> corners;
+      if (Navigation::hasNavMesh() && Navigation::CalculatePath(pos, aim, corners) && corners.size() > 1)
+        path_.assign(corners.begin() + 1, corners.end());
+    }
+    while (!path_.empty() && Flat(path_.front() - pos).magnitude() < waypointRadius * 0.6f)
+      path_.erase(path_.begin());
+    if (!path_.empty()) {
+      if (Flat(aim - pos).magnitude() < joinDistance * 0.5f) path_.clear();
+      else aim = path_.front();
+    }
+  } else {
+    Vector3 radial = Flat(pos);
+    if (radial.sqrMagnitude() < 1) radial = Vector3::forward();
+    aim = radial.normalized() * 40 + Vector3::Cross(Vector3::up(), radial.normalized()) * 25;
+  }
+
+  Vector3 to = Flat(aim - pos);
+  float angle = to.sqrMagnitude() > 1e-4f ? Vector3::SignedAngle(fwd, to, Vector3::up()) : 0.0f;
+  float steer = Mathf::Clamp(angle / std::max(5.0f, c.SteerLimit()), -1.0f, 1.0f);
+  float turn = std::fabs(angle);
+  if (turn > 20) wanted *= std::max(0.4f, 1.0f - (turn - 20) / 100.0f);
+  float err = wanted - c.speed;
+  float gas = Mathf::Clamp01(err / 10);
+  float brake = err < -8 ? Mathf::Clamp01((-err - 8) / 20) : 0.0f;
+
+  // Backing out when it does not get anywhere.
+  if (reverseTime_ > 0) {
+    reverseTime_ -= dt;
+    c.gasInput = 0;
+    c.brakeInput = 1;
+    c.steerInput = -steer;
+    c.nitroInput = 0;
+    c.handbrakeInput = 0;
+    return;
+  }
+  if (c.speed < 3 && gas > 0.5f) {
+    stuckTime_ += dt;
+    if (stuckTime_ > 2.5f) {
+      stuckTime_ = 0;
+      reverseTime_ = 1.5f;
+      path_.clear();
+      pathTried_ = false;  // plan again once backed out
+    }
+  } else {
+    stuckTime_ = 0;
+  }
+  if (c.direction < 0 && gas > 0) brake = 0;  // gas takes it out of reverse
+  c.gasInput = gas;
+  c.brakeInput = brake;
+  c.steerInput = steer;
+  c.handbrakeInput = 0;
+  c.nitroInput = useNitro && turn < 5 && err > 25 ? 1.0f : 0.0f;
+}
+
+Autopilot* InstallAutopilot(Engine& engine) {
+  (void)engine;
+  SceneObject* o = SceneObject::Create("DrivingAutopilot");
+  SurviveSceneLoads(o);
+  return o->AddComponent<Autopilot>();
+}
+
+}  // namespace wv

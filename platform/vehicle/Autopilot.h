@@ -1,0 +1,68 @@
+#pragma once
+// A driver in code: it takes a car (the given one, else the registry's active
+// player vehicle), sets its inputs each physics step to follow a waypoint
+// route round the arena, backs out when stuck, rights a car left on its roof,
+// and puts back a car that stays out of bounds. It counts what a run shows —
+// air time, falls out of bounds — and logs a report line every
+// reportInterval seconds of game time:
+//   autopilot: t=12.0 speed=63.2 km/h airborne=1.35 s out_of_bounds=0
+#include <string>
+#include <vector>
+
+#include "core/Component.h"
+#include "core/Object.h"
+#include "math/Vector3.h"
+
+namespace wv {
+
+class CarController;
+class Engine;
+class WaypointRoute;
+
+class Autopilot : public Component {
+ public:
+  Ref<CarController> car;                    // null: the player's active vehicle
+  std::string routeName = "AutopilotRoute";  // object with the WaypointRoute; else the first route found
+  int startWaypoint = -1;                    // -1: the nearest one
+  float waypointRadius = 9;                  // metres: a waypoint counts as reached inside this
+  float joinDistance = 40;                   // farther than this from the route, it plans a way there
+  float reportInterval = 1;                  // game seconds between report lines; 0: none
+  std::string outOfBoundsTag = "SurfaceCollider";
+  float recoverAfter = 2;                    // seconds out of bounds before it puts the car back itself
+  bool useNitro = true;
+
+  // What the run has shown so far.
+  float airborneTime = 0;     // seconds with no wheel on the ground, in all
+  float longestAirborne = 0;  // the longest single spell
+  int outOfBounds = 0;        // times the car entered an out-of-bounds volume
+  int recoveries = 0;         // times it put the car back on its wheels or into the arena
+  int waypointsPassed = 0;
+
+  CarController* driven() const;
+  WaypointRoute* route();
+  std::string ReportLine() const;
+
+  void FixedUpdate() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void attach(CarController* c);
+  void detach();
+  void drive(CarController& c, float dt);
+  void putBack(CarController& c);
+
+  Ref<CarController> attached_;
+  Ref<WaypointRoute> route_;
+  int enterListener_ = 0, exitListener_ = 0;
+  int next_ = -1;
+  std::vector<Vector3> path_;  // the way to the route, while it is far
+  bool pathTried_ = false;
+  float stuckTime_ = 0, reverseTime_ = 0, flippedTime_ = 0, outsideTime_ = 0, sinceReport_ = 0, spell_ = 0;
+  bool outside_ = false;
+};
+
+// Adds an autopilot that survives scene loads and drives the player's car.
+Autopilot* InstallAutopilot(Engine& engine);
+
+}  // namespace wv

@@ -1,0 +1,43 @@
+#pragma once
+// A list of listeners that code attaches to a car (the game's behaviours on
+// top of the package: air time, floor-out, wind). Listeners run in the order
+// they were added; one may remove itself or others while it runs.
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace wv {
+
+template <class... Args>
+class VehicleSignal {
+ public:
+  using Listener = std::function<void(Args...)>;
+
+  int AddListener(Listener fn) {
+    int id = nextId_++;
+    listeners_.emplace_back(id, std::move(fn));
+    return id;
+  }
+  void RemoveListener(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+  }
+  size_t listenerCount() const { return listeners_.size(); }
+
+  void Invoke(Args... args) const {
+    if (listeners_.empty()) return;
+    auto copy = listeners_;  // a listener may change the list
+    for (auto& l : copy)
+      if (l.second && contains(l.first)) l.second(args...);
+  }
+
+ private:
+  bool contains(int id) const {
+    for (auto& l : listeners_)
+      if (l.first == id) return true;
+    return false;
+  }
+  std::vector<std::pair<int, Listener>> listeners_;
+  int nextId_ = 1;
+};
+
+}  // namespace wv
