@@ -94,7 +94,7 @@ void ArenaStandIn::Update() {
     return;
   }
   if (Text* label = speedLabel.get()) {
-    int kmh = player_ ? static_cast<int>(player_->speed + 0.5f) : 0;
+    int kmh = player_ ? static_cast<int>(player_->speed() + 0.5f) : 0;
     if (kmh != shownSpeed_) {
       shownSpeed_ = kmh;
       label->SetText(Str(kmh, " km/h"));

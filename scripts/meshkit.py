@@ -20,6 +20,26 @@ def rot_matrix(euler):
     return mul(ry, mul(rx, rz))
 
 
+def quat_mul(a, b):
+    """Quaternions (x, y, z, w); a * b applies b first."""
+    ax, ay, az, aw = a
+    bx, by, bz, bw = b
+    return (aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
+            aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz)
+
+
+def quat_axis(axis, deg):
+    h = math.radians(deg) / 2
+    return tuple(a * math.sin(h) for a in axis) + (math.cos(h),)
+
+
+def quat_matrix(q):
+    x, y, z, w = q
+    return [[1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)],
+            [2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)],
+            [2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)]]
+
+
 def mul(a, b):
     return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
 
@@ -97,10 +117,10 @@ class Mesh:
         self.tri(i[0], i[1], i[2])
         self.tri(i[0], i[2], i[3])
 
-    def box(self, center, size, color, euler=(0, 0, 0), skip=()):
-        """A box of `size` at `center`, turned by `euler`; `skip` names faces to leave out
-        ('+x', '-y' …)."""
-        m = rot_matrix(euler)
+    def box(self, center, size, color, euler=(0, 0, 0), skip=(), matrix=None):
+        """A box of `size` at `center`, turned by `euler` (or a rotation `matrix`); `skip`
+        names faces to leave out ('+x', '-y' …)."""
+        m = matrix or rot_matrix(euler)
         h = scale(size, 0.5)
         faces = {
             "+x": ((1, 0, 0), (0, 0, 1), (0, 1, 0)), "-x": ((-1, 0, 0), (0, 0, 1), (0, 1, 0)),

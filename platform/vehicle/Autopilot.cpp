@@ -43,7 +43,7 @@ std::string Autopilot::ReportLine() const {
   const CarController* c = driven();
   char line[160];
   std::snprintf(line, sizeof line, "autopilot: t=%.1f speed=%.1f km/h airborne=%.2f s out_of_bounds=%d", Time::time(),
-                c ? c->speed : 0.0f, airborneTime, outOfBounds);
+                c ? c->speed() : 0.0f, airborneTime, outOfBounds);
   return line;
 }
 
@@ -145,7 +145,7 @@ void Autopilot::drive(CarController& c, float dt) {
     return;
   }
   // Left on its side or roof: wait a moment, then right it.
-  if (Vector3::Dot(t->up(), Vector3::up()) < 0.3f && c.speed < 10) {
+  if (Vector3::Dot(t->up(), Vector3::up()) < 0.3f && c.speed() < 10) {
     flippedTime_ += dt;
     if (flippedTime_ > 3) putBack(c);
   } else {
@@ -199,7 +199,7 @@ void Autopilot::drive(CarController& c, float dt) {
   float steer = Mathf::Clamp(angle / std::max(5.0f, c.SteerLimit()), -1.0f, 1.0f);
   float turn = std::fabs(angle);
   if (turn > 20) wanted *= std::max(0.4f, 1.0f - (turn - 20) / 100.0f);
-  float err = wanted - c.speed;
+  float err = wanted - c.speed();
   float gas = Mathf::Clamp01(err / 10);
   float brake = err < -8 ? Mathf::Clamp01((-err - 8) / 20) : 0.0f;
 
@@ -213,7 +213,7 @@ void Autopilot::drive(CarController& c, float dt) {
     c.handbrakeInput = 0;
     return;
   }
-  if (c.speed < 3 && gas > 0.5f) {
+  if (c.speed() < 3 && gas > 0.5f) {
     stuckTime_ += dt;
     if (stuckTime_ > 2.5f) {
       stuckTime_ = 0;

@@ -78,6 +78,8 @@ void CarController::Teleport(Vector3 position, Quaternion rotation) {
   haveYaw_ = false;
 }
 
+float CarController::speed() const { return body_ ? body_->velocity().magnitude() * kKmh : 0.0f; }
+
 int CarController::groundedWheelCount() const {
   int n = 0;
   for (VehicleWheel* w : wheels_) n += w->isGrounded() ? 1 : 0;
@@ -86,7 +88,7 @@ int CarController::groundedWheelCount() const {
 
 float CarController::SteerLimit() const {
   // Most of the lock goes early: at half the speed the wheels turn a third of the way less.
-  float t = highSpeedSteerAngleAtSpeed > 0 ? Mathf::Clamp01(speed / highSpeedSteerAngleAtSpeed) : 1.0f;
+  float t = highSpeedSteerAngleAtSpeed > 0 ? Mathf::Clamp01(speed_ / highSpeedSteerAngleAtSpeed) : 1.0f;
   return Mathf::Lerp(steerAngle, highSpeedSteerAngle, std::pow(t, 0.7f));
 }
 
@@ -171,7 +173,7 @@ void CarController::FixedUpdate() {
   steerInput = Mathf::Clamp(steerInput, -1.0f, 1.0f);
 
   Vector3 v = body_->velocity();
-  speed = v.magnitude() * kKmh;
+  speed_ = v.magnitude() * kKmh;
   forwardSpeed_ = Vector3::Dot(v, transform()->forward());
 
   if (body_->isKinematic) {
@@ -287,11 +289,11 @@ void CarController::applyDrive(float throttle, float brake) {
   float engineTorque = 0;
   if (engineRunning && !changingGear && fuelInput > 0 && engineRPM < maxEngineRPM) {
     float limit = direction > 0 ? maxSpeed * (boosting_ ? 1 + nitroSpeedBonus : 1.0f) : maxReverseSpeed;
-    if (speed < limit) engineTorque = maxEngineTorque * torqueAt(engineRPM) * throttle * boostInput();
+    if (speed_ < limit) engineTorque = maxEngineTorque * torqueAt(engineRPM) * throttle * boostInput();
   }
   float perWheel = powered ? engineTorque * gearRatio() * static_cast<float>(direction) / static_cast<float>(powered) : 0;
   bool idle = throttle < 0.05f && brake < 0.05f;
-  bool parked = idle && speed < 1.0f && handbrakeInput < 0.05f;
+  bool parked = idle && speed_ < 1.0f && handbrakeInput < 0.05f;
 
   for (VehicleWheel* w : wheels_) {
     WheelCollider* wc = w->wheelCollider();
@@ -321,7 +323,7 @@ void CarController::applySteering(float dt) {
   float limit = SteerLimit();
   float target = steerInput * limit;
   bool grounded = groundedWheelCount() > 0;
-  if (grounded && speed > 10 && body_) {
+  if (grounded && speed_ > 10 && body_) {
     Vector3 local = transform()->InverseTransformDirection(body_->velocity());
     // Positive when the car slides to its right of where it points.
     float slip = std::atan2(local.x, std::fabs(local.z)) * Mathf::Rad2Deg;
@@ -378,16 +380,17 @@ void CarController::applyAssists(float dt) {
       }
   }
 
-  float yaw = t->eulerAngles().y;
-  float yawStep = haveYaw_ ? Mathf::DeltaAngle(lastYaw_, yaw) : 0.0f;
-  lastYaw_ = yaw;
+  // The turn about the car's own up since the last step (also on walls and in loops).
+  Vector3 fwd = t->forward();
+  float yawStep = haveYaw_ ? Vector3::SignedAngle(Vector3::ProjectOnPlane(lastForward_, up), fwd, up) : 0.0f;
+  lastForward_ = fwd;
   haveYaw_ = true;
   if (grounded >= 2) {
     // Steering helper: the velocity turns with the heading.
     if (handling.steeringHelper > 0 && std::fabs(yawStep) < 10)
       rb.SetVelocity(Quaternion::AngleAxis(yawStep * handling.steeringHelper, up) * rb.velocity());
     // Stability control: holds the yaw rate near what the steering asks for.
-    if (handling.esp && speed > 15) {
+    if (handling.esp && speed_ > 15) {
       Vector3 w = rb.angularVelocity();
       float yawRate = Vector3::Dot(w, up);
       float wanted = std::fabs(forwardSpeed_ * std::tan(currentSteerAngle * Mathf::Deg2Rad) / wheelbase_) + 0.1f;

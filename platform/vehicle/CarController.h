@@ -97,7 +97,6 @@ class CarController : public Component {
   IndicatorMode indicatorsOn = IndicatorMode::Off;
 
   // What the car is doing (read only).
-  float speed = 0;        // km/h, from the body's velocity
   float engineRPM = 0;
   int currentGear = 0;    // 0 = first forward gear
   int direction = 1;      // 1 forward, -1 in reverse
@@ -110,6 +109,8 @@ class CarController : public Component {
   VehicleSignal<Collider*> onTriggerEnter;
   VehicleSignal<Collider*> onTriggerExit;
 
+  // The speed value: the body's speed in km/h (whichever way it moves).
+  float speed() const;
   // The effective boost: 1 while no nitro burns, nitroFactor while it does.
   float boostInput() const { return boosting_ ? nitroFactor : 1.0f; }
   bool isBoosting() const { return boosting_; }
@@ -168,8 +169,9 @@ class CarController : public Component {
   uint64_t appliedBehaviour_ = 0;
   bool boosting_ = false;
   float shiftTimer_ = 0;
+  float speed_ = 0;  // km/h as this step began
   float forwardSpeed_ = 0;
-  float lastYaw_ = 0;
+  Vector3 lastForward_;
   bool haveYaw_ = false;
   float wheelbase_ = 2.6f;
 };

@@ -55,7 +55,7 @@ void CarSounds::Update() {
       if (w->wheelCollider() && w->wheelCollider()->GetGroundHit(hit))
         slide = std::max({slide, std::fabs(hit.sidewaysSlip), std::fabs(hit.forwardSlip)});
     }
-    float loud = car->speed > 8 ? Mathf::InverseLerp(skidSlip, skidSlip * 3, slide) : 0.0f;
+    float loud = car->speed() > 8 ? Mathf::InverseLerp(skidSlip, skidSlip * 3, slide) : 0.0f;
     s->volume = skidVolume * loud;
     s->pitch = 0.9f + 0.2f * loud;
   }

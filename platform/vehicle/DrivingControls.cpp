@@ -110,6 +110,12 @@ void Icon(Shapes& g, DrivingButtonKind kind, Vector2 c, float s, Color32 col) {
   }
 }
 
+// The screen in pixels: the renderer's window, or the last 2D frame's size without one.
+Vector2 Screen() {
+  if (Renderer* r = Renderer::Get()) return r->windowSize();
+  return Draw2D::screenSize();
+}
+
 }  // namespace
 
 DrivingControls* DrivingControls::current() {
@@ -191,7 +197,7 @@ void DrivingControls::poll() {
     if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) pointers.push_back({t.fingerId, t.position});
   if (pointers.empty() && Input::GetMouseButton(0)) pointers.push_back({-1, Input::mousePosition()});
 
-  Vector2 screen = Draw2D::screenSize();
+  Vector2 screen = Screen();
   float touchSteer = 0;
   for (DrivingButton* b : buttons_) {
     b->input = 0;

@@ -47,13 +47,15 @@ void PlayerCamera::LateUpdate() {
   float wantYaw = ct->eulerAngles().y + (car->lookBack ? 180.0f : 0.0f);
   float wantHeight = carPos.y + height;
   float dt = Time::deltaTime();
-  if (snap_ || car->lookBack) {
+  // Looking back and forth again cuts straight to the view.
+  if (snap_ || car->lookBack || lookedBack_) {
     yaw_ = wantYaw;
     if (snap_) height_ = wantHeight;
     snap_ = false;
   } else {
     yaw_ = Mathf::LerpAngle(yaw_, wantYaw, rotationDamping * dt);
   }
+  lookedBack_ = car->lookBack;
   height_ = Mathf::Lerp(height_, wantHeight, heightDamping * dt);
 
   Vector3 pivot = carPos + Vector3::up() * lookAtHeight;
@@ -71,7 +73,7 @@ void PlayerCamera::LateUpdate() {
   transform()->SetPosition(pos);
   transform()->LookAt(pivot);
   if (Camera* cam = GetComponent<Camera>())
-    cam->fieldOfView = Mathf::Lerp(minFieldOfView, maxFieldOfView, car->speed / std::max(1.0f, fieldOfViewAtSpeed));
+    cam->fieldOfView = Mathf::Lerp(minFieldOfView, maxFieldOfView, car->speed() / std::max(1.0f, fieldOfViewAtSpeed));
 }
 
 }  // namespace wv

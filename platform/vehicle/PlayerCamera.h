@@ -42,6 +42,7 @@ class PlayerCamera : public Component {
   Ref<CarController> last_;
   float yaw_ = 0, height_ = 0;
   bool snap_ = true;
+  bool lookedBack_ = false;
   uint32_t obstacleMask_ = 0;
 };
 

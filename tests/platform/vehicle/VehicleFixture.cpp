@@ -56,10 +56,10 @@ void VehicleTest::Drive(CarController* car, float seconds, float gas, float brak
 
 bool VehicleTest::AccelerateTo(CarController* car, float kmh, float limit) {
   for (float t = 0; t < limit; t += 0.02f) {
-    if (car->speed >= kmh) return true;
+    if (car->speed() >= kmh) return true;
     Drive(car, 0.02f, 1);
   }
-  return car->speed >= kmh;
+  return car->speed() >= kmh;
 }
 
 }  // namespace wv::test

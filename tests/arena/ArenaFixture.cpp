@@ -1,0 +1,78 @@
+#include "ArenaFixture.h"
+
+#include <cmath>
+
+#include "arena/ArenaModule.h"
+#include "audio/AudioModule.h"
+#include "input/Input.h"
+#include "math/Mathf.h"
+#include "nav/Navigation.h"
+#include "physics/PhysicsService.h"
+#include "profile/MConstants.h"
+#include "profile/ProfileModule.h"
+#include "profile/UtilityTypes.h"
+#include "render/Renderer.h"
+#include "ui/Ui.h"
+#include "vehicle/VehicleModule.h"
+#include "vehicle/VehicleRegistry.h"
+#include "vehicle/VehicleSettings.h"
+
+namespace wv::test {
+
+ArenaTest::ArenaTest() {
+  RegisterPhysicsTypes();
+  RegisterNavTypes();
+  RegisterRenderTypes();
+  RegisterAudioTypes();
+  RegisterUiTypes();
+  RegisterVehicleTypes();
+  RegisterProfileTypes();
+  RegisterSharedUtilityTypes();
+  RegisterArenaTypes();
+  InstallInput(world.engine());
+  InstallPhysics(world.engine());
+  InstallNavigation(world.engine());
+  VehicleSettings::Reset();
+  Input::Reset();
+  MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+  MConstants::CurrentLevelNumber = 14;
+}
+
+ArenaTest::~ArenaTest() {
+  VehicleSettings::Reset();
+  Input::Reset();
+  MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+  MConstants::CurrentLevelNumber = 14;
+}
+
+void ArenaTest::LoadArena() {
+  std::string err;
+  ASSERT_TRUE(world.engine().LoadSceneNow("WhirlPoolDerby", &err)) << err;
+}
+
+CarController* ArenaTest::SpawnCar(int n, Vector3 position, float yaw) {
+  CarController* car = VehicleRegistry::Spawn("PlayerCar" + std::to_string(n), position, Quaternion::Euler(0, yaw, 0),
+                                              false, true, true);
+  EXPECT_NE(car, nullptr);
+  if (!car) return nullptr;
+  car->externalController = true;
+  Steps(50);
+  return car;
+}
+
+void ArenaTest::DriveTowards(CarController* car, Vector3 aim, float kmh) {
+  Transform* t = car->transform();
+  Vector3 to = aim - t->position();
+  to.y = 0;
+  Vector3 fwd = t->forward();
+  fwd.y = 0;
+  float angle = Vector3::SignedAngle(fwd, to, Vector3::up());
+  car->steerInput = Mathf::Clamp(angle / std::max(5.0f, car->SteerLimit()), -1.0f, 1.0f);
+  float err = kmh - car->speed();
+  car->gasInput = Mathf::Clamp01(err / 8);
+  car->brakeInput = err < -6 ? Mathf::Clamp01((-err - 6) / 15) : 0.0f;
+  car->nitroInput = 0;
+  Steps(1);
+}
+
+}  // namespace wv::test

@@ -1,0 +1,29 @@
+#pragma once
+// The real arena scene ("WhirlPoolDerby") in a headless world with every
+// layer it needs, and helpers to drive a car through it by its inputs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/SceneObject.h"
+#include "support/TestWorld.h"
+#include "vehicle/CarController.h"
+
+namespace wv::test {
+
+class ArenaTest : public ::testing::Test {
+ protected:
+  ArenaTest();
+  ~ArenaTest() override;
+
+  void LoadArena();
+  // Spawns PlayerCarN at the pose (not the player's), externally driven, settled.
+  CarController* SpawnCar(int n, Vector3 position, float yaw);
+  void Steps(int n) { world.Step(n, 0.02); }
+  // One step driving towards `aim` (flat) at `kmh`.
+  void DriveTowards(CarController* car, Vector3 aim, float kmh);
+
+  TestWorld world;
+};
+
+}  // namespace wv::test

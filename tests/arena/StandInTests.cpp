@@ -1,0 +1,93 @@
+// The arena stand-in: the player's car at the session's start pose, the mode and
+// level on screen, the reset after a fall, and the way back to the menu.
+#include "ArenaFixture.h"
+#include "arena/ArenaStandIn.h"
+#include "core/Template.h"
+#include "input/Input.h"
+#include "profile/MConstants.h"
+#include "profile/PlayerDataController.h"
+#include "ui/Text.h"
+#include "vehicle/VehicleRegistry.h"
+#include "vehicle/VehicleSettings.h"
+
+namespace wv::test {
+namespace {
+
+ArenaStandIn* StandIn() { return SceneObject::Find("ArenaStandIn")->GetComponent<ArenaStandIn>(); }
+
+Transform* LevelStart(int n) {
+  return SceneObject::Find("Levels")->transform()->Find("Level" + std::to_string(n) + "/LastKnownPosition");
+}
+
+TEST_F(ArenaTest, WithoutAProfileTheFirstCarStartsAtTheLevelsStartPose) {
+  MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+  MConstants::CurrentLevelNumber = 3;
+  LoadArena();
+  Steps(1);
+  CarController* car = VehicleRegistry::activePlayerVehicle();
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(car->gameObject()->name(), "PlayerCar1(Clone)");
+  EXPECT_TRUE(car->canControl);
+  EXPECT_TRUE(car->engineRunning);
+  EXPECT_EQ(VehicleSettings::behaviour(), BehaviourType::Fun);
+  EXPECT_LT((car->transform()->position() - LevelStart(3)->position()).magnitude(), 0.5f);
+  auto* label = SceneObject::Find("ArenaHud/ModeLabel")->GetComponent<Text>();
+  EXPECT_EQ(label->text, "Mode: LEVEL   Level: 3");
+  EXPECT_TRUE(world.log().ContainsExact("Arena: Mode: LEVEL   Level: 3"));
+}
+
+TEST_F(ArenaTest, TheProfilesSelectedCarIsTheOneThatStarts) {
+  std::string err;
+  auto tmpl = Template::Load("PlayerDataController", err);
+  ASSERT_TRUE(tmpl) << err;
+  SceneObject* store = SceneObject::Instantiate(*tmpl);
+  ASSERT_TRUE(store && PlayerDataController::Instance);
+  SurviveSceneLoads(store);
+  PlayerDataController::Instance->playerData.CurrentSelectedVehicle = 4;
+  LoadArena();
+  Steps(1);
+  CarController* car = VehicleRegistry::activePlayerVehicle();
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(car->gameObject()->name(), "PlayerCar4(Clone)");
+}
+
+TEST_F(ArenaTest, FreeDrivingStartsAtSomeLevelsStartPose) {
+  MConstants::CurrentGameMode = MConstants::GAME_MODES::FREE;
+  LoadArena();
+  Steps(1);
+  CarController* car = VehicleRegistry::activePlayerVehicle();
+  ASSERT_NE(car, nullptr);
+  float nearest = 1e9f;
+  for (int n = 1; n <= 16; ++n)
+    nearest = std::min(nearest, (car->transform()->position() - LevelStart(n)->position()).magnitude());
+  EXPECT_LT(nearest, 0.5f);
+  EXPECT_EQ(SceneObject::Find("ArenaHud/ModeLabel")->GetComponent<Text>()->text, "Mode: FREE   Level: 14");
+}
+
+TEST_F(ArenaTest, AFallIntoTheLakePutsTheCarBackAtItsStart) {
+  LoadArena();
+  Steps(1);
+  CarController* car = StandIn()->player();
+  ASSERT_NE(car, nullptr);
+  car->Teleport({0, -1, 200}, Quaternion::identity());  // over the water
+  int frames = 0;
+  while (car->transform()->position().y < 0 && frames < 200) {
+    Steps(1);
+    ++frames;
+  }
+  Steps(5);
+  EXPECT_LT((car->transform()->position() - LevelStart(14)->position()).magnitude(), 1.0f);
+  EXPECT_LT(car->speed(), 5);
+}
+
+TEST_F(ArenaTest, TheBackKeyGoesBackToTheMenu) {
+  LoadArena();
+  Steps(2);
+  EXPECT_EQ(world.engine().activeScene()->name(), "WhirlPoolDerby");
+  Input::InjectBack();
+  Steps(2);
+  EXPECT_EQ(world.engine().activeScene()->name(), "UIScene");
+}
+
+}  // namespace
+}  // namespace wv::test
