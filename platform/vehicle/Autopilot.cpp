@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "core/Engine.h"
-#include "core/Log.h"
 #include "core/SceneObject.h"
 #include "core/Time.h"
 #include "math/Mathf.h"
@@ -39,6 +38,12 @@ WaypointRoute* Autopilot::route() {
   return route_.get();
 }
 
+void Autopilot::say(const std::string& line) const {
+  if (!out) return;
+  std::fprintf(out, "%s\n", line.c_str());
+  std::fflush(out);
+}
+
 std::string Autopilot::ReportLine() const {
   const CarController* c = driven();
   char line[160];
@@ -68,7 +73,7 @@ void Autopilot::attach(CarController* c) {
     if (CarController* car = a->attached_.get()) p = car->transform()->position();
     char line[128];
     std::snprintf(line, sizeof line, "autopilot: out of bounds at (%.1f, %.1f, %.1f)", p.x, p.y, p.z);
-    Debug::Log(line);
+    a->say(line);
   });
   exitListener_ = c->onTriggerExit.AddListener([self](Collider* other) {
     // Put back by someone else (the level's reset): nothing left to do.
@@ -108,7 +113,7 @@ void Autopilot::FixedUpdate() {
     sinceReport_ += dt;
     if (sinceReport_ >= reportInterval - 1e-4f) {
       sinceReport_ = 0;
-      Debug::Log(ReportLine());
+      say(ReportLine());
     }
   }
 }

@@ -4,8 +4,10 @@
 // route round the arena, backs out when stuck, rights a car left on its roof,
 // and puts back a car that stays out of bounds. It counts what a run shows —
 // air time, falls out of bounds — and logs a report line every
-// reportInterval seconds of game time:
+// reportInterval seconds of game time (to stdout in the game, as the menu
+// autopilot's lines):
 //   autopilot: t=12.0 speed=63.2 km/h airborne=1.35 s out_of_bounds=0
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ class Autopilot : public Component {
   std::string outOfBoundsTag = "SurfaceCollider";
   float recoverAfter = 2;                    // seconds out of bounds before it puts the car back itself
   bool useNitro = true;
+  std::FILE* out = stdout;  // where the report lines go; null: nowhere
 
   // What the run has shown so far.
   float airborneTime = 0;     // seconds with no wheel on the ground, in all
@@ -51,6 +54,7 @@ class Autopilot : public Component {
   void detach();
   void drive(CarController& c, float dt);
   void putBack(CarController& c);
+  void say(const std::string& line) const;
 
   Ref<CarController> attached_;
   Ref<WaypointRoute> route_;

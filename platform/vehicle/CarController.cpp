@@ -12,7 +12,7 @@
 #include "physics/Rigidbody.h"
 #include "physics/WheelCollider.h"
 #include "vehicle/DesktopDriving.h"
-#include "vehicle/DrivingControls.h"
+#include "vehicle/OnScreenControls.h"
 #include "vehicle/VehicleSettings.h"
 #include "vehicle/VehicleWheel.h"
 
@@ -134,7 +134,7 @@ float CarController::drivenWheelRPM() const {
 }
 
 void CarController::readPlayerInputs() {
-  DrivingInputs in = DrivingControls::current() ? DrivingControls::current()->inputs() : DesktopDriving::Read();
+  DrivingInputs in = OnScreenControls::current() ? OnScreenControls::current()->inputs() : DesktopDriving::Read();
   gasInput = in.gas;
   brakeInput = in.brake;
   steerInput = in.steer;
@@ -147,7 +147,7 @@ bool CarController::playerDriven() const { return canControl && !externalControl
 
 void CarController::Update() {
   if (!playerDriven()) return;
-  DrivingControls* controls = DrivingControls::current();
+  OnScreenControls* controls = OnScreenControls::current();
   if (controls && !controls->controlsActive()) return;
   if (Input::GetKeyDown(KeyCode::L)) lowBeamHeadlightsOn = !lowBeamHeadlightsOn;
   if (Input::GetKeyDown(KeyCode::K)) highBeamHeadlightsOn = !highBeamHeadlightsOn;

@@ -1,6 +1,6 @@
 #pragma once
 // One touch button of the on-screen driving controls (a child of the
-// DrivingControls object). Its place is a centre in shares of the screen's
+// OnScreenControls object). Its place is a centre in shares of the screen's
 // width and height from the top-left, its size a share of the screen's
 // height, so it stays round on any screen. `input` is 1 while a finger (or
 // the mouse) holds it.

@@ -1,5 +1,5 @@
 #pragma once
-// The on-screen steering wheel (a child of the DrivingControls object): a
+// The on-screen steering wheel (a child of the OnScreenControls object): a
 // finger that grabs it turns it about its centre; let go, it springs back.
 // Its turn over maxAngle is the steering input, -1 (left) .. 1 (right).
 #include "core/Component.h"

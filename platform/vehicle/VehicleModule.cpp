@@ -6,7 +6,7 @@
 #include "vehicle/CarController.h"
 #include "vehicle/CarSounds.h"
 #include "vehicle/DrivingButton.h"
-#include "vehicle/DrivingControls.h"
+#include "vehicle/OnScreenControls.h"
 #include "vehicle/FollowCamera.h"
 #include "vehicle/PlayerCamera.h"
 #include "vehicle/SmoothLookAt.h"
@@ -124,14 +124,14 @@ void RegisterVehicleTypes() {
       .field("crashSpeed", &CarSounds::crashSpeed)
       .field("minDistance", &CarSounds::minDistance);
 
-  reg.ComponentType<DrivingControls>("DrivingControls")
-      .field("controlsEnabled", &DrivingControls::controlsEnabled)
-      .field("tiltSensitivity", &DrivingControls::tiltSensitivity)
-      .field("tiltDeadZone", &DrivingControls::tiltDeadZone)
-      .field("buttonOpacity", &DrivingControls::buttonOpacity)
-      .field("overlayOrder", &DrivingControls::overlayOrder)
-      .method("EnableControls", &DrivingControls::EnableControls)
-      .method("DisableControls", &DrivingControls::DisableControls);
+  reg.ComponentType<OnScreenControls>("OnScreenControls")
+      .field("controlsEnabled", &OnScreenControls::controlsEnabled)
+      .field("tiltSensitivity", &OnScreenControls::tiltSensitivity)
+      .field("tiltDeadZone", &OnScreenControls::tiltDeadZone)
+      .field("buttonOpacity", &OnScreenControls::buttonOpacity)
+      .field("overlayOrder", &OnScreenControls::overlayOrder)
+      .method("EnableControls", &OnScreenControls::EnableControls)
+      .method("DisableControls", &OnScreenControls::DisableControls);
   reg.ComponentType<DrivingButton>("DrivingButton")
       .field("kind", &DrivingButton::kind)
       .field("center", &DrivingButton::center)

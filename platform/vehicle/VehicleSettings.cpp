@@ -10,7 +10,6 @@ namespace {
 struct State {
   BehaviourType behaviour = BehaviourType::Custom;
   uint64_t version = 1;
-  MobileController controller = MobileController::TouchScreen;
   std::optional<bool> mobileControls;  // unset: from the settings
 };
 State& state() {
@@ -34,11 +33,11 @@ bool VehicleSettings::SetBehaviour(int index) {
 
 uint64_t VehicleSettings::behaviourVersion() { return state().version; }
 
-MobileController VehicleSettings::mobileController() { return state().controller; }
+MobileController VehicleSettings::mobileController() { return DrivingControls::mobileController; }
 
 bool VehicleSettings::SetMobileController(int index) {
   if (index < 0 || index > 2) return false;
-  state().controller = static_cast<MobileController>(index);
+  DrivingControls::mobileController = static_cast<MobileController>(index);
   return true;
 }
 
@@ -53,6 +52,7 @@ void VehicleSettings::Reset() {
   uint64_t v = state().version;
   state() = State{};
   state().version = v + 1;
+  DrivingControls::mobileController = MobileController::TouchScreen;
 }
 
 }  // namespace wv

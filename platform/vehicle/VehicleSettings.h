@@ -1,12 +1,13 @@
 #pragma once
 // Process-wide settings of the vehicle package: the global behaviour preset
 // (the game sets it before a scene spawns its cars, and it survives scene
-// loads), the phone's steering mode, and whether the on-screen controls are in
-// use (on desktop the "vehicle.mobileControls" setting turns them on).
+// loads), the phone's steering mode (kept with the input layer's driving
+// settings, which the settings menu writes), and whether the on-screen controls
+// are in use (on desktop the "vehicle.mobileControls" setting turns them on).
 #include <cstdint>
 
 #include "vehicle/BehaviourType.h"
-#include "vehicle/MobileController.h"
+#include "input/DrivingControls.h"
 
 namespace wv {
 

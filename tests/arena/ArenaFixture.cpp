@@ -1,6 +1,8 @@
 #include "ArenaFixture.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "arena/ArenaModule.h"
 #include "audio/AudioModule.h"
@@ -18,6 +20,20 @@
 #include "vehicle/VehicleSettings.h"
 
 namespace wv::test {
+
+EngineOptions ArenaContent() {
+  namespace fs = std::filesystem;
+  std::string dir = TempDir("content");
+  fs::path repo = ContentDir();
+  for (auto& entry : fs::directory_iterator(repo))
+    if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), fs::path(dir) / entry.path().filename());
+  fs::create_directories(fs::path(dir) / "scenes");
+  fs::create_symlink(repo / "scenes" / "WhirlPoolDerby.json", fs::path(dir) / "scenes" / "WhirlPoolDerby.json");
+  std::ofstream(fs::path(dir) / "scenes" / "UIScene.json") << R"({"name": "UIScene", "objects": []})";
+  EngineOptions o;
+  o.contentDir = dir;
+  return o;
+}
 
 ArenaTest::ArenaTest() {
   RegisterPhysicsTypes();

@@ -1,6 +1,8 @@
 #pragma once
 // The real arena scene ("WhirlPoolDerby") in a headless world with every
-// layer it needs, and helpers to drive a car through it by its inputs.
+// layer it needs, and helpers to drive a car through it by its inputs. The
+// content is the repository's, except that "UIScene" is an empty stand-in (the
+// menus are not part of these tests).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +12,8 @@
 #include "vehicle/CarController.h"
 
 namespace wv::test {
+
+EngineOptions ArenaContent();
 
 class ArenaTest : public ::testing::Test {
  protected:
@@ -23,7 +27,7 @@ class ArenaTest : public ::testing::Test {
   // One step driving towards `aim` (flat) at `kmh`.
   void DriveTowards(CarController* car, Vector3 aim, float kmh);
 
-  TestWorld world;
+  TestWorld world{ArenaContent()};
 };
 
 }  // namespace wv::test

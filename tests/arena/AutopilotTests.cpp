@@ -1,5 +1,7 @@
 // The headless autopilot in the arena: it finds its way onto the route, drives round
 // the bowl and over the table-top, reports, and copes with a fall into the lake.
+#include <algorithm>
+#include <cstdio>
 #include <regex>
 
 #include "ArenaFixture.h"
@@ -9,8 +11,24 @@
 namespace wv::test {
 namespace {
 
+// The lines an autopilot wrote into `file`.
+std::vector<std::string> LinesOf(std::FILE* file) {
+  std::fflush(file);
+  std::rewind(file);
+  std::vector<std::string> lines;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, file)) {
+    std::string l = buf;
+    if (!l.empty() && l.back() == '\n') l.pop_back();
+    lines.push_back(l);
+  }
+  return lines;
+}
+
 TEST_F(ArenaTest, TheAutopilotDrivesRoundTheBowlAndOverARampAndReports) {
   Autopilot* pilot = InstallAutopilot(world.engine());
+  std::FILE* report = std::tmpfile();
+  pilot->out = report;
   LoadArena();
   world.Step(90 * 60);  // 90 s at 60 frames a second
   CarController* car = VehicleRegistry::activePlayerVehicle();
@@ -22,15 +40,19 @@ TEST_F(ArenaTest, TheAutopilotDrivesRoundTheBowlAndOverARampAndReports) {
   EXPECT_EQ(pilot->outOfBounds, 0);
   EXPECT_EQ(pilot->recoveries, 0);
   std::regex line(R"(autopilot: t=\d+\.\d speed=\d+\.\d km/h airborne=\d+\.\d\d s out_of_bounds=\d+)");
-  auto lines = world.log().Lines(LogType::Log);
+  auto lines = LinesOf(report);
   int reports = 0;
   for (auto& l : lines) reports += std::regex_match(l, line) ? 1 : 0;
-  EXPECT_GE(reports, 89);
-  EXPECT_TRUE(world.log().Contains("autopilot: t=90.0 "));
+  EXPECT_EQ(reports, 90);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("autopilot: t=90.0 ", 0), 0u) << lines.back();
+  std::fclose(report);
 }
 
 TEST_F(ArenaTest, TheAutopilotCountsAFallAndPutsTheCarBackWhenNobodyElseDoes) {
   Autopilot* pilot = InstallAutopilot(world.engine());
+  std::FILE* report = std::tmpfile();
+  pilot->out = report;
   LoadArena();
   Steps(5);
   CarController* car = VehicleRegistry::activePlayerVehicle();
@@ -41,7 +63,9 @@ TEST_F(ArenaTest, TheAutopilotCountsAFallAndPutsTheCarBackWhenNobodyElseDoes) {
   EXPECT_EQ(pilot->outOfBounds, 1);
   EXPECT_EQ(pilot->recoveries, 0);
   EXPECT_GT(car->transform()->position().y, 0);
-  EXPECT_TRUE(world.log().Contains("autopilot: out of bounds at ("));
+  auto lines = LinesOf(report);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("autopilot: out of bounds at (", 0) == 0; }));
   // Without the stand-in the car would stay in the lake: the autopilot puts it back on its route.
   DestroyImmediate(SceneObject::Find("ArenaStandIn"));
   car->Teleport({0, -1, 200}, Quaternion::identity());
@@ -50,6 +74,7 @@ TEST_F(ArenaTest, TheAutopilotCountsAFallAndPutsTheCarBackWhenNobodyElseDoes) {
   EXPECT_EQ(pilot->recoveries, 1);
   EXPECT_GT(car->transform()->position().y, -0.5f);
   EXPECT_LT(std::fabs(car->transform()->position().z), 150);
+  std::fclose(report);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "render/Draw2D.h"
 #include "render/Renderer.h"
 #include "vehicle/DrivingButton.h"
-#include "vehicle/DrivingControls.h"
+#include "vehicle/OnScreenControls.h"
 #include "vehicle/SteeringWheel.h"
 #include "vehicle/VehicleSettings.h"
 
@@ -13,7 +13,7 @@ namespace wv::test {
 namespace {
 
 // A 1280 x 720 screen: button centres in shares of it, the wheel at (0.16, 0.72) with radius 0.2 x 720.
-const char* kControls = R"({"name": "DrivingControls", "components": [{"$type": "DrivingControls"}], "children": [
+const char* kControls = R"({"name": "OnScreenControls", "components": [{"$type": "OnScreenControls"}], "children": [
   {"name": "Gas", "components": [{"$type": "DrivingButton", "kind": "Gas", "center": [0.9, 0.8], "size": 0.2}]},
   {"name": "Brake", "components": [{"$type": "DrivingButton", "kind": "Brake", "center": [0.75, 0.8], "size": 0.15}]},
   {"name": "Nitro", "components": [{"$type": "DrivingButton", "kind": "Nitro", "center": [0.9, 0.5], "size": 0.15}]},
@@ -35,7 +35,7 @@ class ControlsTest : public VehicleTest {
     car->externalController = false;
     return car;
   }
-  DrivingControls* Controls() { return SceneObject::Find("DrivingControls")->GetComponent<DrivingControls>(); }
+  OnScreenControls* Controls() { return SceneObject::Find("OnScreenControls")->GetComponent<OnScreenControls>(); }
   static Vector2 At(float x, float y) { return {x * 1280, y * 720}; }
   // Vertices the controls drew in the last frame.
   static size_t DrawnVertices() {
@@ -48,8 +48,8 @@ class ControlsTest : public VehicleTest {
 TEST_F(ControlsTest, TheKeyboardDrivesOnlyWhileTheControlsAreOn) {
   LoadWithControls();
   CarController* car = PlayerCar();
-  DrivingControls* controls = Controls();
-  ASSERT_EQ(DrivingControls::current(), controls);
+  OnScreenControls* controls = Controls();
+  ASSERT_EQ(OnScreenControls::current(), controls);
   Input::InjectKey(KeyCode::W, true);
   Input::InjectKey(KeyCode::D, true);
   Steps(2);
@@ -84,7 +84,7 @@ TEST_F(ControlsTest, TheKeyboardDrivesOnlyWhileTheControlsAreOn) {
 TEST_F(ControlsTest, WithoutControlsInTheSceneTheKeyboardDrivesDirectly) {
   LoadScene();
   CarController* car = PlayerCar();
-  EXPECT_EQ(DrivingControls::current(), nullptr);
+  EXPECT_EQ(OnScreenControls::current(), nullptr);
   Input::InjectKey(KeyCode::UpArrow, true);
   Input::InjectKey(KeyCode::LeftShift, true);
   Steps(2);
@@ -128,7 +128,7 @@ TEST_F(ControlsTest, TheSteeringModeChoosesButtonsTiltOrTheWheel) {
   VehicleSettings::SetMobileControls(true);
   LoadWithControls();
   CarController* car = PlayerCar();
-  SteeringWheel* wheel = SceneObject::Find("DrivingControls/Wheel")->GetComponent<SteeringWheel>();
+  SteeringWheel* wheel = SceneObject::Find("OnScreenControls/Wheel")->GetComponent<SteeringWheel>();
   size_t drawn[3];
 
   // 0: touch buttons. The left button steers left; tilting does nothing.

@@ -20,7 +20,7 @@ namespace wv {
 class DrivingButton;
 class SteeringWheel;
 
-class DrivingControls : public Component {
+class OnScreenControls : public Component {
  public:
   bool controlsEnabled = true;
   float tiltSensitivity = 2.5f;  // sideways tilt in g times this is the steering
@@ -29,7 +29,7 @@ class DrivingControls : public Component {
   int overlayOrder = 40;         // among the screen's 2D layers
 
   // The controls of the loaded scenes (the last one created), on or off; null without.
-  static DrivingControls* current();
+  static OnScreenControls* current();
 
   void EnableControls();
   void DisableControls();

@@ -1,4 +1,4 @@
-#include "vehicle/DrivingControls.h"
+#include "vehicle/OnScreenControls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +19,8 @@ namespace wv {
 
 namespace {
 
-std::vector<Ref<DrivingControls>>& live() {
-  static std::vector<Ref<DrivingControls>> l;
+std::vector<Ref<OnScreenControls>>& live() {
+  static std::vector<Ref<OnScreenControls>> l;
   return l;
 }
 
@@ -118,58 +118,58 @@ Vector2 Screen() {
 
 }  // namespace
 
-DrivingControls* DrivingControls::current() {
+OnScreenControls* OnScreenControls::current() {
   auto& l = live();
-  std::erase_if(l, [](const Ref<DrivingControls>& r) { return !r; });
+  std::erase_if(l, [](const Ref<OnScreenControls>& r) { return !r; });
   return l.empty() ? nullptr : l.back().get();
 }
 
-void DrivingControls::Awake() {
+void OnScreenControls::Awake() {
   live().emplace_back(this);
   buttons_ = gameObject()->GetComponentsInChildren<DrivingButton>(true);
   wheel_ = gameObject()->GetComponentInChildren<SteeringWheel>(true);
 }
 
-void DrivingControls::OnEnable() {
+void OnScreenControls::OnEnable() {
   if (Renderer* r = Renderer::Get(); r && !overlay_) {
-    Ref<DrivingControls> self(this);
+    Ref<OnScreenControls> self(this);
     overlay_ = r->AddOverlay(
         [self] {
-          if (DrivingControls* c = self.get()) c->draw();
+          if (OnScreenControls* c = self.get()) c->draw();
         },
         overlayOrder);
   }
 }
 
-void DrivingControls::OnDisable() {
+void OnScreenControls::OnDisable() {
   if (Renderer* r = Renderer::Get(); r && overlay_) r->RemoveOverlay(overlay_);
   overlay_ = 0;
   release();
 }
 
-void DrivingControls::OnDestroy() {
-  std::erase_if(live(), [this](const Ref<DrivingControls>& r) { return !r || r.get() == this; });
+void OnScreenControls::OnDestroy() {
+  std::erase_if(live(), [this](const Ref<OnScreenControls>& r) { return !r || r.get() == this; });
 }
 
-void DrivingControls::EnableControls() { controlsEnabled = true; }
+void OnScreenControls::EnableControls() { controlsEnabled = true; }
 
-void DrivingControls::DisableControls() {
+void OnScreenControls::DisableControls() {
   controlsEnabled = false;
   release();
 }
 
-bool DrivingControls::controlsActive() const { return controlsEnabled && isActiveAndEnabled(); }
+bool OnScreenControls::controlsActive() const { return controlsEnabled && isActiveAndEnabled(); }
 
-bool DrivingControls::onScreen() { return VehicleSettings::mobileControls(); }
+bool OnScreenControls::onScreen() { return VehicleSettings::mobileControls(); }
 
-bool DrivingControls::Shows(const DrivingButton& button) {
+bool OnScreenControls::Shows(const DrivingButton& button) {
   bool steering = button.kind == DrivingButtonKind::Left || button.kind == DrivingButtonKind::Right;
   return !steering || VehicleSettings::mobileController() == MobileController::TouchScreen;
 }
 
-bool DrivingControls::ShowsWheel() { return VehicleSettings::mobileController() == MobileController::SteeringWheel; }
+bool OnScreenControls::ShowsWheel() { return VehicleSettings::mobileController() == MobileController::SteeringWheel; }
 
-DrivingInputs DrivingControls::inputs() {
+DrivingInputs OnScreenControls::inputs() {
   if (!controlsActive()) return {};
   if (polledFrame_ != Time::frameCount()) {
     polledFrame_ = Time::frameCount();
@@ -178,14 +178,14 @@ DrivingInputs DrivingControls::inputs() {
   return cached_;
 }
 
-void DrivingControls::release() {
+void OnScreenControls::release() {
   for (DrivingButton* b : buttons_) b->input = 0;
   if (wheel_) wheel_->Release();
   cached_ = {};
   polledFrame_ = UINT64_MAX;
 }
 
-void DrivingControls::poll() {
+void OnScreenControls::poll() {
   DrivingInputs in = DesktopDriving::Read();
   if (!onScreen()) {
     cached_ = in;
@@ -234,7 +234,7 @@ void DrivingControls::poll() {
   cached_ = in;
 }
 
-void DrivingControls::draw() const {
+void OnScreenControls::draw() const {
   if (!onScreen() || !controlsActive()) return;
   Vector2 screen = Draw2D::screenSize();
   Shapes g;
