@@ -661,9 +661,8 @@ void Engine::Quit(int exitCode) {
   quitRequested_ = true;
 }
 
-void Engine::SetPaused(bool paused) {
-  if (paused == paused_) return;
-  paused_ = paused;
+void Engine::notifyEnabled(const char* what, const std::function<void(Component*)>& call) {
+  // Snapshot first: a callback may create or destroy objects.
   std::vector<Ref<Component>> all;
   ForEachObject([&](SceneObject* o) {
     for (auto& c : o->components_) all.emplace_back(c.get());
@@ -671,28 +670,23 @@ void Engine::SetPaused(bool paused) {
   for (auto& r : all)
     if (Component* c = r.get(); c && c->onEnableCalled_) {
       try {
-        c->OnApplicationPause(paused);
+        call(c);
       } catch (const std::exception& ex) {
-        Debug::LogError(std::string("Exception in OnApplicationPause: ") + ex.what());
+        Debug::LogError(std::string("Exception in ") + what + ": " + ex.what());
       }
     }
+}
+
+void Engine::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  notifyEnabled("OnApplicationPause", [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void Engine::NotifyQuit() {
   if (quitNotified_) return;
   quitNotified_ = true;
-  std::vector<Ref<Component>> all;
-  ForEachObject([&](SceneObject* o) {
-    for (auto& c : o->components_) all.emplace_back(c.get());
-  });
-  for (auto& r : all)
-    if (Component* c = r.get(); c && c->onEnableCalled_) {
-      try {
-        c->OnApplicationQuit();
-      } catch (const std::exception& ex) {
-        Debug::LogError(std::string("Exception in OnApplicationQuit: ") + ex.what());
-      }
-    }
+  notifyEnabled("OnApplicationQuit", [](Component* c) { c->OnApplicationQuit(); });
   Prefs::Save();
 }
 

@@ -169,6 +169,8 @@ class Engine {
   void addToLists(Component* c);
   void removeFromLists(Component* c);
   bool safeCall(Component* c, const char* what, void (Component::*fn)());
+  // Calls `call` on every enabled component of the loaded scenes.
+  void notifyEnabled(const char* what, const std::function<void(Component*)>& call);
 
   EngineOptions options_;
   std::string contentDir_;

@@ -6,12 +6,6 @@
 namespace wv::test {
 namespace {
 
-EngineOptions FixtureOptions() {
-  EngineOptions o;
-  o.contentDir = std::string(WV_SOURCE_DIR) + "/tests/platform/core/content";
-  return o;
-}
-
 class Lifecycle : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -50,4 +50,11 @@ class Idle : public Component {};
 
 void RegisterProbeTypes();
 
+// An engine whose content is the fixture folder next to these tests.
+inline EngineOptions FixtureOptions() {
+  EngineOptions o;
+  o.contentDir = std::string(WV_SOURCE_DIR) + "/tests/platform/core/content";
+  return o;
+}
+
 }  // namespace wv::test

@@ -7,12 +7,6 @@
 namespace wv::test {
 namespace {
 
-EngineOptions FixtureOptions() {
-  EngineOptions o;
-  o.contentDir = std::string(WV_SOURCE_DIR) + "/tests/platform/core/content";
-  return o;
-}
-
 class SceneLoad : public ::testing::Test {
  protected:
   void SetUp() override {
