@@ -1,6 +1,6 @@
 // Opens a real window (under Xvfb with Mesa's software renderer), draws a
-// scene with lit meshes, particles and 2D quads, takes a screenshot and checks
-// that the expected colours are where they should be.
+// scene with lit meshes, particles and a UI canvas, takes a screenshot and
+// checks that the expected colours are where they should be.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -17,6 +17,8 @@
 #include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
 #include "support/TestWorld.h"
+#include "ui/Text.h"
+#include "ui/Ui.h"
 
 namespace wv {
 namespace {
@@ -34,6 +36,7 @@ class SmokeTest : public ::testing::Test {
     eo.loadProject = false;
     world = std::make_unique<test::TestWorld>(eo);
     RegisterRenderTypes();
+    RegisterUiTypes();
     InstallInput(world->engine());
     RenderOptions ro;
     ro.headless = false;
@@ -41,6 +44,7 @@ class SmokeTest : public ::testing::Test {
     ro.height = 360;
     ro.vsync = false;
     InstallRenderer(world->engine(), ro);
+    InstallUi(world->engine());
     ASSERT_NE(Renderer::Get(), nullptr);
     ASSERT_FALSE(Renderer::Get()->headless()) << "no window: is DISPLAY set? (run through scripts/with-xvfb)";
     std::string err;
@@ -71,23 +75,18 @@ TEST_F(SmokeTest, SceneMeshesParticlesAndUiAppearWhereExpected) {
   for (int level : {5, 0}) {
     SCOPED_TRACE("quality level " + std::to_string(level));
     GraphicsQuality::SetQualityLevel(level);
-    int overlay = Renderer::Get()->AddOverlay(
-        [] {
-          // A white HUD bar at the top left and a blue button at the bottom right.
-          Draw2D::Quad({20, 20, 200, 30}, nullptr, {0, 0, 1, 1}, Color::white());
-          Vector2 s = Draw2D::screenSize();
-          Draw2D::Quad({s.x - 120, s.y - 60, 100, 40}, nullptr, {0, 0, 1, 1}, Color(0.1f, 0.3f, 1.0f, 1));
-        },
-        0);
+    // The scene's canvas: a white bar at the top left and a blue "GO" button at
+    // the bottom right, laid out in window pixels.
     world->Step(30);
     EXPECT_GT(ParticleSystem::totalParticles(), 50);
 
     std::string err;
     ASSERT_TRUE(Renderer::Get()->CaptureFrame(2, width, height, pixels, &err)) << err;
-    Renderer::Get()->RemoveOverlay(overlay);
     Vector2 win = Renderer::Get()->windowSize();
     ASSERT_EQ(width, static_cast<int>(win.x) * 2);  // a screenshot at twice the window size
     ASSERT_EQ(height, static_cast<int>(win.y) * 2);
+    // Kept for people: build/test-tmp/smoke-<level>-.../frame.png.
+    WritePng(test::TempDir("smoke-" + std::to_string(level)) + "/frame.png", width, height, pixels);
 
     // Not blank: many distinct colours.
     std::set<int> colours;
@@ -118,7 +117,11 @@ TEST_F(SmokeTest, SceneMeshesParticlesAndUiAppearWhereExpected) {
     EXPECT_GT(share(green[0], green[1], green[2], green[3], isGreen), 0.8f);
     EXPECT_GT(share(sparks[0], sparks[1], sparks[2], sparks[3], isSpark), 0.1f);
     EXPECT_GT(share(44, 44, 436, 96, isWhite), 0.99f);
-    EXPECT_GT(share(width - 236, height - 116, width - 44, height - 44, isButton), 0.99f);
+    // The button's label sits in its middle; the rest of it is button blue.
+    EXPECT_GT(share(width - 236, height - 116, width - 44, height - 44, isButton), 0.6f);
+    auto isLabel = [](Rgb c) { return c.r > 150 && c.g > 150 && c.b > 200; };
+    EXPECT_GT(share(width - 236, height - 116, width - 44, height - 44, isLabel), 0.01f);
+    EXPECT_GT(share(width - 236, height - 116, width - 200, height - 44, isButton), 0.99f);
   }
 }
 
