@@ -33,8 +33,9 @@ void CountrySelector::OnEnable() {
       auto country = static_cast<CountriesNames>(i);
       std::string code = CountriesFlags::CodeOf(country);
       auto name = CountriesFlags::countryCodes_NamesMapping.find(code);
-      CountryList->AddOption(name != CountriesFlags::countryCodes_NamesMapping.end() ? name->second : code,
-                             CountriesFlags::LoadFlag(country).shared());
+      // Flags load as their rows first show: decoding all 250 at once stalls a frame.
+      CountryList->AddOptionWithImageOnDemand(
+          name != CountriesFlags::countryCodes_NamesMapping.end() ? name->second : code, CountriesFlags::FlagName(code));
     }
     Ref<CountrySelector> self(this);
     CountryList->onValueChanged.AddListener([self](int index) {

@@ -321,11 +321,16 @@ std::string CountriesFlags::CodeOf(CountriesNames country) {
   return i >= 0 && i < kCountriesCount ? kCountries[static_cast<size_t>(i)].code : "";
 }
 
-AssetRef<Sprite> CountriesFlags::LoadFlag(std::string_view code) {
+std::string CountriesFlags::FlagName(std::string_view code) {
   if (code.empty()) code = "EW";
   // Codes also arrive from other players: only two letters name a picture.
   if (!IsTwoLetters(code)) return {};
-  std::string name = "flags/" + ToLower(code);
+  return "flags/" + ToLower(code);
+}
+
+AssetRef<Sprite> CountriesFlags::LoadFlag(std::string_view code) {
+  std::string name = FlagName(code);
+  if (name.empty()) return {};
   return AssetRef<Sprite>(name, Assets::Load<Sprite>(name));
 }
 

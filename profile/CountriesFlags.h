@@ -28,6 +28,8 @@ class CountriesFlags {
   // The flag picture named by the code; the world flag ("EW") for an empty
   // code (pass an absent one as ""); no picture for a code without one.
   static AssetRef<Sprite> LoadFlag(std::string_view code);
+  // The picture name of a code's flag ("flags/de"), without loading it; "" for a bad code.
+  static std::string FlagName(std::string_view code);
   static AssetRef<Sprite> LoadFlag(CountriesNames country);
 
   // The mapped name; for an unknown code logs "CountryShortCode <code>" and

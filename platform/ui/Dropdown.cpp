@@ -30,7 +30,17 @@ void Dropdown::SetValueQuietly(int v) {
   RefreshLabel();
 }
 
+const AssetRef<Sprite>& Dropdown::optionImage(size_t i) {
+  DropdownOption& o = options[i];
+  if (!o.imageOnDemand.empty()) {
+    o.image = AssetRef<Sprite>::Named(o.imageOnDemand);
+    o.imageOnDemand.clear();  // tried once, found or not
+  }
+  return o.image;
+}
+
 void Dropdown::RefreshLabel() {
+  if (!options.empty()) optionImage(static_cast<size_t>(clamp(value)));
   const DropdownOption* o = options.empty() ? nullptr : &options[clamp(value)];
   if (Text* t = captionText.get()) {
     const std::string& shown = o ? o->text : std::string();
@@ -54,8 +64,16 @@ void Dropdown::AddOption(std::string text, std::shared_ptr<Sprite> image) {
   RefreshLabel();
 }
 
+void Dropdown::AddOptionWithImageOnDemand(std::string text, std::string imageName) {
+  DropdownOption o;
+  o.text = std::move(text);
+  o.imageOnDemand = std::move(imageName);
+  options.push_back(std::move(o));
+  RefreshLabel();
+}
+
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
-  for (auto& t : texts) options.push_back(DropdownOption{t, {}});
+  for (auto& t : texts) options.push_back(DropdownOption{t, {}, {}});
   RefreshLabel();
 }
 
@@ -157,7 +175,7 @@ void Dropdown::PrepareList(GlyphAtlas& atlas, float canvasScale) {
   for (int k = 0; k < rows_; ++k) {
     int i = firstRow_ + k;
     if (i >= static_cast<int>(options.size())) break;
-    float picture = options[i].image ? itemHeight : 0;
+    float picture = optionImage(static_cast<size_t>(i)) ? itemHeight : 0;
     Vector2 box{list_.width / (sx > 0 ? sx : 1) - 2 * kRowPadding - picture, itemHeight};
     rowLayouts_[i].Update(options[i].text, s, box);
     rowMeshes_[i].Prepare(rowLayouts_[i], atlas, sx, sy, canvasScale);
@@ -183,7 +201,7 @@ void Dropdown::PopulateList(UiBatch& batch, GlyphAtlas& atlas, float alpha) {
     if (i >= static_cast<int>(rowLayouts_.size())) break;
     Rect row = RowRect(i);
     float x = row.x + kRowPadding * sx;
-    if (const Sprite* pic = options[i].image.get(); pic && pic->texture) {
+    if (const Sprite* pic = optionImage(static_cast<size_t>(i)).get(); pic && pic->texture) {
       float side = row.height - kRowPadding * sx;
       Rect at{x, row.y + (row.height - side) * 0.5f, side, side};
       float tw = static_cast<float>(pic->texture->width()), th = static_cast<float>(pic->texture->height());

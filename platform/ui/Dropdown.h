@@ -27,6 +27,8 @@ class UiBatch;
 struct DropdownOption {
   std::string text;
   AssetRef<Sprite> image;
+  // A picture loaded only when the option is first shown (long lists of flags).
+  std::string imageOnDemand;
 };
 
 class Dropdown : public Selectable {
@@ -49,6 +51,8 @@ class Dropdown : public Selectable {
   void SetValueQuietly(int v);
   void RefreshLabel();
   void AddOption(std::string text, std::shared_ptr<Sprite> image = nullptr);
+  // An option whose picture `imageName` is loaded the first time the option shows.
+  void AddOptionWithImageOnDemand(std::string text, std::string imageName);
   void AddOptions(const std::vector<std::string>& texts);
   void ClearOptions();
 
@@ -75,6 +79,8 @@ class Dropdown : public Selectable {
   int hoverRow_ = -1;
 
  private:
+  // The option's picture, loading an on-demand one the first time it is needed.
+  const AssetRef<Sprite>& optionImage(size_t i);
   int clamp(int v) const;
   float listFontSize() const;
   void placeList();

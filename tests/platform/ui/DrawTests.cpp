@@ -240,6 +240,26 @@ TEST_F(DrawTest, DropdownRowsShowTheirPictures) {
   EXPECT_EQ(flagCommands, 1u);
 }
 
+TEST_F(DrawTest, OnDemandPicturesLoadOnlyForRowsThatShow) {
+  AddSprite("test/flag", 32, 24);
+  Show(R"({"name": "Country", "components": [)" + At(100, 100, 300, 40) + R"(, {"$type": "Image"},
+            {"$type": "Dropdown", "itemHeight": 40, "maxListHeight": 200}]})");
+  auto* dd = Get<Dropdown>("Canvas/Country");
+  for (int i = 0; i < 100; ++i) dd->AddOptionWithImageOnDemand("Country " + std::to_string(i), "test/flag");
+  dd->AddOptionWithImageOnDemand("Nowhere", "test/missing");
+  EXPECT_TRUE(dd->options[0].image) << "the selected option's picture shows in the caption";
+  EXPECT_FALSE(dd->options[1].image);
+  dd->Show();
+  world.Step();
+  EXPECT_TRUE(dd->options[2].image) << "a row in the open list";
+  EXPECT_FALSE(dd->options[60].image) << "a row further down, not shown yet";
+  EXPECT_EQ(dd->options[60].imageOnDemand, "test/flag");
+  dd->value = 100;  // a picture that does not exist is tried once and left out
+  dd->RefreshLabel();
+  EXPECT_FALSE(dd->options[100].image);
+  EXPECT_TRUE(dd->options[100].imageOnDemand.empty());
+}
+
 class NoFontTest : public DrawTest {
  protected:
   void SetUp() override {
