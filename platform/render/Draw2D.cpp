@@ -5,6 +5,9 @@ namespace {
 
 struct Draw2DState {
   std::vector<Draw2DCommand> commands;
+  // Last frame's batches, emptied but keeping their storage, so a steady frame
+  // draws without allocating.
+  std::vector<Draw2DCommand> spare;
   Rect clip;
   Vector2 screen{1280, 720};
 };
@@ -18,8 +21,16 @@ Draw2DState& state() {
 Draw2DCommand& batchFor(const Texture* texture) {
   auto& s = state();
   if (!texture) texture = Texture::White().get();
-  if (s.commands.empty() || s.commands.back().texture != texture || !(s.commands.back().clip == s.clip))
-    s.commands.push_back(Draw2DCommand{texture, {}, {}, s.clip});
+  if (s.commands.empty() || s.commands.back().texture != texture || !(s.commands.back().clip == s.clip)) {
+    if (s.spare.empty()) {
+      s.commands.push_back(Draw2DCommand{texture, {}, {}, s.clip});
+    } else {
+      s.commands.push_back(std::move(s.spare.back()));
+      s.spare.pop_back();
+      s.commands.back().texture = texture;
+      s.commands.back().clip = s.clip;
+    }
+  }
   return s.commands.back();
 }
 
@@ -31,6 +42,7 @@ void Draw2D::Triangles(const Texture* texture, const Vertex2D* vertices, size_t 
   auto& cmd = batchFor(texture);
   uint32_t base = static_cast<uint32_t>(cmd.vertices.size());
   cmd.vertices.insert(cmd.vertices.end(), vertices, vertices + vertexCount);
+  cmd.indices.reserve(cmd.indices.size() + indexCount);
   // Indices outside the given vertices would read another batch's data: drop
   // the whole triangle instead.
   for (size_t i = 0; i + 2 < indexCount; i += 3) {
@@ -60,6 +72,11 @@ Vector2 Draw2D::screenSize() { return state().screen; }
 
 void Draw2D::BeginFrame(Vector2 screenSize) {
   auto& s = state();
+  for (auto& c : s.commands) {
+    c.vertices.clear();
+    c.indices.clear();
+    s.spare.push_back(std::move(c));
+  }
   s.commands.clear();
   s.clip = {};
   s.screen = screenSize;
