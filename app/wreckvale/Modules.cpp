@@ -61,10 +61,13 @@ void InstallServices(Engine& engine, const RunOptions& options) {
   RegisterAnalyticsService(engine);
 }
 
-void StartAutopilot() {
-  SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>();
+void StartAutopilot(const std::string& startScene) {
   // The driver: it takes whichever car the scene makes the player's.
-  InstallAutopilot(Engine::Get());
+  Autopilot* driver = InstallAutopilot(Engine::Get());
+  // From the menu it walks the menus into a level and back; started anywhere
+  // else it drives a lap of the route and quits.
+  if (startScene == "UIScene") SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>();
+  else driver->lapsToDrive = 1;
 }
 
 }  // namespace wv::app

@@ -1,6 +1,8 @@
 #pragma once
 // Wires the engine's platform services and every module's component types into
 // a new engine, in dependency order.
+#include <string>
+
 #include "core/Engine.h"
 
 namespace wv::app {
@@ -13,8 +15,8 @@ struct RunOptions {
 
 void RegisterModules();
 void InstallServices(Engine& engine, const RunOptions& options);
-// With --autopilot: the menu walker and the driver of the player's car, on objects
-// that survive scene loads.
-void StartAutopilot();
+// With --autopilot: the driver of the player's car (it survives scene loads) and,
+// from the menu scene, the menu walker; elsewhere the driver quits after a lap.
+void StartAutopilot(const std::string& startScene);
 
 }  // namespace wv::app

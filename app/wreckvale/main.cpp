@@ -21,7 +21,8 @@ namespace {
 const char* kUsage =
     "usage: wreckvale [options]\n"
     "  --headless            no window and no sound device\n"
-    "  --autopilot           let the built-in autopilot play (implied by scripts/run without a display)\n"
+    "  --autopilot           let the built-in autopilot play (implied by scripts/run without a display):\n"
+    "                        it walks the menus into a level and back, or in another scene drives a lap\n"
     "  --scene NAME          start in scene NAME instead of \"UIScene\"\n"
     "  --frames N            stop after N frames\n"
     "  --seconds S           stop after S seconds of frame time\n"
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wreckvale: %s\n", err.c_str());
     return 1;
   }
-  if (args.run.autopilot) wv::app::StartAutopilot();
+  if (args.run.autopilot) wv::app::StartAutopilot(args.scene);
 
   // Headless runs step a fixed 1/60 s per frame; with a window the renderer
   // paces frames to the display and the measured time is used.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Application.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "core/Time.h"
@@ -49,6 +50,15 @@ std::string Autopilot::ReportLine() const {
   char line[160];
   std::snprintf(line, sizeof line, "autopilot: t=%.1f speed=%.1f km/h airborne=%.2f s out_of_bounds=%d", Time::time(),
                 c ? c->speed() : 0.0f, airborneTime, outOfBounds);
+  return line;
+}
+
+std::string Autopilot::SummaryLine() const {
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "autopilot: %d lap%s done: t=%.1f waypoints=%d airborne=%.2f s longest=%.2f s out_of_bounds=%d recoveries=%d",
+                lapsToDrive, lapsToDrive == 1 ? "" : "s", Time::time(), waypointsPassed, airborneTime, longestAirborne,
+                outOfBounds, recoveries);
   return line;
 }
 
@@ -115,6 +125,12 @@ void Autopilot::FixedUpdate() {
       sinceReport_ = 0;
       say(ReportLine());
     }
+  }
+  WaypointRoute* r = route_.get();
+  if (lapsToDrive > 0 && !lapsDone_ && r && r->count() > 0 && waypointsPassed >= lapsToDrive * r->count()) {
+    lapsDone_ = true;
+    say(SummaryLine());
+    Application::Quit(0);
   }
 }
 

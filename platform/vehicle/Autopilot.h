@@ -32,6 +32,9 @@ class Autopilot : public Component {
   std::string outOfBoundsTag = "SurfaceCollider";
   float recoverAfter = 2;                    // seconds out of bounds before it puts the car back itself
   bool useNitro = true;
+  // Laps of the route to drive before it logs a summary and quits the game
+  // (a run started straight in the arena); 0: it drives on.
+  int lapsToDrive = 0;
   std::FILE* out = stdout;  // where the report lines go; null: nowhere
 
   // What the run has shown so far.
@@ -44,6 +47,7 @@ class Autopilot : public Component {
   CarController* driven() const;
   WaypointRoute* route();
   std::string ReportLine() const;
+  std::string SummaryLine() const;
 
   void FixedUpdate() override;
   void OnDisable() override;
@@ -64,6 +68,7 @@ class Autopilot : public Component {
   bool pathTried_ = false;
   float stuckTime_ = 0, reverseTime_ = 0, flippedTime_ = 0, outsideTime_ = 0, sinceReport_ = 0, spell_ = 0;
   bool outside_ = false;
+  bool lapsDone_ = false;
 };
 
 // Adds an autopilot that survives scene loads and drives the player's car.

@@ -42,4 +42,10 @@ expect bad-user-settings 1 "settings.json" "${common[@]}" --frames 1
 rm "$work/data/settings.json"
 expect bad-override 2 "key=value" "${common[@]}" --frames 1 --set oops
 
+# Started in the arena, the autopilot drives a lap of the route and quits (the frame
+# limit only bounds a run that never finishes the lap).
+mkdir -p "$work/arena-data"
+expect arena-lap 0 "autopilot: 1 lap done" --headless --autopilot --seed 1 --frames 20000 \
+  --data-dir "$work/arena-data" --scene WhirlPoolDerby
+
 exit $fail

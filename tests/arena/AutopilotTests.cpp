@@ -7,6 +7,7 @@
 #include "ArenaFixture.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/VehicleRegistry.h"
+#include "vehicle/WaypointRoute.h"
 
 namespace wv::test {
 namespace {
@@ -46,6 +47,29 @@ TEST_F(ArenaTest, TheAutopilotDrivesRoundTheBowlAndOverARampAndReports) {
   EXPECT_EQ(reports, 90);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().rfind("autopilot: t=90.0 ", 0), 0u) << lines.back();
+  std::fclose(report);
+}
+
+TEST_F(ArenaTest, AskedForALapTheAutopilotQuitsWithASummaryOnceTheLapIsDriven) {
+  Autopilot* pilot = InstallAutopilot(world.engine());
+  std::FILE* report = std::tmpfile();
+  pilot->out = report;
+  pilot->lapsToDrive = 1;
+  LoadArena();
+  int seconds = 0;
+  while (!world.engine().quitRequested() && seconds < 240) {
+    world.Step(60);
+    ++seconds;
+  }
+  ASSERT_TRUE(world.engine().quitRequested()) << "no lap in 240 s: " << pilot->waypointsPassed << " waypoints";
+  EXPECT_EQ(world.engine().exitCode(), 0);
+  ASSERT_NE(pilot->route(), nullptr);
+  EXPECT_EQ(pilot->waypointsPassed, pilot->route()->count());
+  auto lines = LinesOf(report);
+  ASSERT_FALSE(lines.empty());
+  std::regex summary(
+      R"(autopilot: 1 lap done: t=\d+\.\d waypoints=\d+ airborne=\d+\.\d\d s longest=\d+\.\d\d s out_of_bounds=0 recoveries=0)");
+  EXPECT_TRUE(std::regex_match(lines.back(), summary)) << lines.back();
   std::fclose(report);
 }
 
