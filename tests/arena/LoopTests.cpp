@@ -89,10 +89,12 @@ TEST_F(LoopTest, EveryCarRunFlatOutFromTheApproachGoesRoundTheLoopAndDrivesOffOn
   float shift = std::fabs(Vector3::Dot(exit->position() - entry->position(), Vector3::Cross(Vector3::up(), lane)));
   EXPECT_GT(shift, 8);
   EXPECT_GT(top->position().y, 25);
-  // The autopilot's route: from the approach marker in, and out past the straight after the loop.
-  ASSERT_EQ(route->childCount(), 4);
+  // The route along it: from the approach marker, by the start of the straight in and the
+  // loop's entry, to the end of the straight out and on.
+  ASSERT_EQ(route->childCount(), 5);
   EXPECT_LT(Vector3::Distance(route->GetChild(0)->position(), approach->position()), 0.01f);
-  float straight = Vector3::Dot(route->GetChild(2)->position() - exit->position(), lane);
+  EXPECT_LT(Vector3::Distance(route->GetChild(2)->position(), entry->position()), 0.01f);
+  float straight = Vector3::Dot(route->GetChild(3)->position() - exit->position(), lane);
   EXPECT_GT(straight, 5);
 
   struct Line {
