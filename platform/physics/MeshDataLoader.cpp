@@ -1,6 +1,8 @@
 #include "physics/MeshDataLoader.h"
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 
 #include "core/Assets.h"
 #include "core/Engine.h"
@@ -10,6 +12,7 @@ namespace wv {
 namespace {
 
 // A mesh file is outside input: its size is capped so it cannot exhaust memory.
+constexpr uintmax_t kMaxFileBytes = 64u << 20;
 constexpr size_t kMaxVertices = 1 << 20;
 constexpr size_t kMaxIndices = 3 << 20;
 
@@ -92,6 +95,12 @@ std::shared_ptr<MeshData> LoadMeshData(const std::string& name, std::string& err
     return nullptr;
   }
   std::string path = engine->contentDir() + "/meshes/" + name + ".json", text;
+  std::error_code ec;
+  uintmax_t bytes = std::filesystem::file_size(path, ec);
+  if (!ec && bytes > kMaxFileBytes) {
+    error = path + ": " + std::to_string(bytes) + " bytes, more than a mesh file may have";
+    return nullptr;
+  }
   if (!ReadTextFile(path, text, &error)) return nullptr;
   auto parsed = ParseJson(text);
   if (!parsed.ok) {
