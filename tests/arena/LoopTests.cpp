@@ -1,13 +1,15 @@
 // The stunt area's loop: every player car, run flat out with nitro from the
 // approach marker with the wheel straight, goes all the way round (its roof turns
 // once about the loop's axis), keeps its wheels on the track, and drives off on
-// the far lane on its wheels; also from a start a little off the line.
+// the far lane on its wheels; also from a start a little off the line. One that
+// coasts in too slowly rolls back down and out on its wheels.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "ArenaFixture.h"
 #include "physics/Collider.h"
+#include "physics/Rigidbody.h"
 
 namespace wv::test {
 namespace {
@@ -133,6 +135,38 @@ TEST_F(LoopTest, EveryCarRunFlatOutFromTheApproachGoesRoundTheLoopAndDrivesOffOn
       EXPECT_GT(car->transform()->up().y, 0.98f) << what << " did not end on its wheels";
       DestroyImmediate(car->gameObject());
     }
+  }
+}
+
+TEST_F(LoopTest, ACarThatCoastsInTooSlowlyRollsBackOutOnItsWheels) {
+  LoadArena();
+  Transform* approach = Marker("LoopApproach");
+  Transform* entry = Marker("LoopEntry");
+  ASSERT_TRUE(approach && entry);
+  Vector3 lane = approach->forward();
+  for (int n = 1; n <= 5; ++n) {
+    // Halfway along the approach at 60 km/h, foot off: not enough to get over the top.
+    Vector3 start = Vector3::Lerp(approach->position(), entry->position(), 0.5f) + Vector3::up() * 0.8f;
+    CarController* car = SpawnCar(n, start, approach->rotation().eulerAngles().y);
+    ASSERT_NE(car, nullptr);
+    car->rigidbody()->SetVelocity(lane * (60 / 3.6f));
+    float highest = 0, farthest = 0;
+    for (int i = 0; i < 600; ++i) {
+      car->gasInput = car->brakeInput = car->steerInput = car->nitroInput = 0;
+      Steps(1);
+      highest = std::max(highest, car->transform()->position().y);
+      farthest = std::max(farthest, Vector3::Dot(car->transform()->position() - entry->position(), lane));
+    }
+    float back = Vector3::Dot(car->transform()->position() - entry->position(), lane);
+    std::printf("[ figures  ] loop, car %d coasting in at 60 km/h: up to %.1f m, back %.1f m before the entry after 12 s\n",
+                n, highest, -back);
+    std::string what = "car " + std::to_string(n);
+    EXPECT_GT(highest, 5) << what << " did not go up the loop";
+    EXPECT_GT(farthest, 0) << what << " did not reach the loop";
+    EXPECT_LT(back, -5) << what << " stayed on the loop";
+    EXPECT_EQ(car->groundedWheelCount(), 4) << what;
+    EXPECT_GT(car->transform()->up().y, 0.98f) << what << " did not end on its wheels";
+    DestroyImmediate(car->gameObject());
   }
 }
 
