@@ -12,6 +12,7 @@ void MeshCollider::SetMesh(std::shared_ptr<const MeshData> mesh) {
 
 std::shared_ptr<const MeshData> MeshCollider::mesh() const {
   if (custom_) return custom_;
+  if (meshAsset) return meshAsset.shared();
   if (shape == MeshShape::None) return nullptr;
   // Rebuilt only when the shape's fields change.
   std::string key = std::to_string(static_cast<int>(shape)) + "|" + ToText(size.x) + "|" + ToText(size.y) + "|" +
@@ -35,7 +36,7 @@ bool MeshCollider::Describe(ShapeDesc& out, std::string& why) const {
   out.kind = ShapeDesc::Kind::Mesh;
   out.mesh = mesh();
   if (!out.mesh) {
-    why = "it has no mesh (set one from code or name a shape)";
+    why = "it has no mesh (set one from code, name a mesh file or name a shape)";
     return false;
   }
   std::string bad = out.mesh->Validate();

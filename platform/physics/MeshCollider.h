@@ -1,9 +1,11 @@
 #pragma once
 // A triangle mesh for fixed level geometry (ground, ramps, the arena bowl).
-// The mesh comes from code (SetMesh) or from a procedural shape named in the
-// scene file. A mesh collider under a Rigidbody is left out of the world.
+// The mesh comes from code (SetMesh), from a mesh file named in the scene
+// file ("mesh"), or from a procedural shape named there, in that order. A mesh
+// collider under a Rigidbody is left out of the world.
 #include <memory>
 
+#include "core/Assets.h"
 #include "physics/Collider.h"
 
 namespace wv {
@@ -12,6 +14,7 @@ enum class MeshShape { None, Plane, Box, Ramp, Bowl };
 
 class MeshCollider : public Collider {
  public:
+  AssetRef<MeshData> meshAsset;  // content/meshes/NAME.json
   // Procedural shape, used while no mesh was set from code.
   MeshShape shape = MeshShape::None;
   Vector3 size{10, 1, 10};  // Plane: x by z; Box; Ramp: width, height, length

@@ -4,6 +4,7 @@
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
 #include "physics/MeshCollider.h"
+#include "physics/MeshDataLoader.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
 #include "physics/SphereCollider.h"
@@ -74,8 +75,10 @@ void RegisterPhysicsTypes() {
       .field("radius", &CapsuleCollider::radius)
       .field("height", &CapsuleCollider::height)
       .field("direction", &CapsuleCollider::direction);
+  RegisterMeshDataLoader();
   r.ComponentType<MeshCollider>("MeshCollider")
       .base<Collider>()
+      .field("mesh", &MeshCollider::meshAsset)
       .field("shape", &MeshCollider::shape)
       .field("size", &MeshCollider::size)
       .field("segments", &MeshCollider::segments)

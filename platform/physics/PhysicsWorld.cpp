@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,9 +40,14 @@ bool childShapePair(const btCollisionShape* a, const btCollisionShape* b) {
   return g_world->CollidersInteract(ra, rb);
 }
 
-// Contact friction and bounce from the two colliders' materials.
-bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper* w1,
-                  int, int) {
+// Contact friction and bounce from the two colliders' materials. A contact with a
+// triangle mesh takes the face's normal where the triangle meets its neighbours
+// smoothly; otherwise a body sliding over a curved mesh catches on the edges.
+bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                  const btCollisionObjectWrapper* w1, int part1, int index1) {
+  // Each call does nothing unless its first object is the mesh.
+  btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
+  btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
   const ColliderRecord* a = recordOfWrapper(w0);
   const ColliderRecord* b = recordOfWrapper(w1);
   if (a && b && a->collider && b->collider) {
@@ -349,6 +355,7 @@ void PhysicsWorld::Flush() {
 bool PhysicsWorld::buildShape(ColliderRecord* rec, Vector3 scale, bool asChild) {
   rec->shape.reset();
   rec->triangles.reset();
+  rec->edges.reset();
   Collider* c = rec->collider;
   ShapeDesc d;
   std::string why;
@@ -406,8 +413,11 @@ bool PhysicsWorld::buildShape(ColliderRecord* rec, Vector3 scale, bool asChild) 
       }
       auto shape = std::make_unique<btBvhTriangleMeshShape>(tm.get(), true, true);
       shape->setLocalScaling(ToBt(s));
-      rec->triangles = std::move(tm);
+      auto edges = std::make_unique<btTriangleInfoMap>();
+      btGenerateInternalEdgeInfo(shape.get(), edges.get());
       rec->shape = std::move(shape);
+      rec->triangles = std::move(tm);
+      rec->edges = std::move(edges);
     }
   }
   if (!rec->shape) {

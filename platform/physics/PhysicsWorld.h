@@ -4,6 +4,7 @@
 // record per registered collider and body, builds their Bullet objects
 // lazily (Flush) in registration order, steps the world, writes poses back to
 // transforms and turns contact manifolds into enter / stay / exit callbacks.
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -45,6 +46,7 @@ struct ColliderRecord {
   bool trigger = false;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleMesh> triangles;
+  std::unique_ptr<btTriangleInfoMap> edges;  // a mesh's shared edges, so bodies slide across them
   std::unique_ptr<btCollisionObject> object;  // own object: fixed geometry or a trigger
   bool inWorld = false;
   uint64_t syncedVersion = 0;  // transform version its Bullet pose was taken from

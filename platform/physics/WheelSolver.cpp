@@ -13,6 +13,7 @@ namespace wv::detail {
 
 namespace {
 constexpr int kRounds = 8;
+constexpr float kBumpStop = 3;  // the bump stop's stiffness and damping, in springs and dampers
 constexpr float kSlipSpeedFloor = 1.0f;  // m/s: slips are measured against at least this speed
 
 // Velocity change at `rel` along `dir` per unit impulse there.
@@ -129,6 +130,10 @@ void WheelSolver::Solve(BodyRecord& body, float dt) {
     float weight = std::max(0.0f, -gravity.dot(c.up)) * w->sprungMass_;
     const JointSpring& s = w->suspensionSpring;
     float force = weight + s.spring * (compression - s.targetPosition * travel) + s.damper * compressionSpeed;
+    // Past its full travel the suspension is on its bump stop, much stiffer than the spring:
+    // under a heavy lasting load (round a loop) the car rides on its wheels, not its body.
+    if (compression > travel)
+      force += kBumpStop * (s.spring * (compression - travel) + s.damper * std::max(0.0f, compressionSpeed));
     c.load = std::isfinite(force) ? std::max(0.0f, force) : 0.0f;
 
     // Slip as the step begins.

@@ -1,6 +1,6 @@
 // The four-wheeled test car (content/templates/TestCar.json: 1500 kg, wheels
 // of radius 0.35 m on 0.3 m of travel, 1.6 m track, 2.6 m wheelbase) on flat
-// ground and on a slope. Each scenario prints the figures it checks.
+// ground and on a slope, and pressed down hard. Each scenario prints the figures it checks.
 #include <cmath>
 #include <cstdio>
 
@@ -263,6 +263,29 @@ TEST_F(WheelTest, AWheelInTheAirSpinsUpOnItsMotorAndStopsOnItsBrake) {
   Quaternion rot;
   w->GetWorldPose(pos, rot);
   EXPECT_NEAR(pos.y, 10 - 0.1f - 0.3f, 1e-4f);
+}
+
+TEST_F(WheelTest, PressedPastItsFullTravelTheSuspensionStopsOnItsBumpStopsAndKeepsTheBodyOffTheGround) {
+  LoadCar();
+  auto* log = car->GetComponent<ContactLog>();
+  // Six times its weight, as at the bottom of a loop: the spring alone would give way
+  // until the body's box, 0.25 m below the wheel tops at full travel, sat on the ground.
+  for (int i = 0; i < 100; ++i) {
+    rb->AddForce(Vector3::down() * (1500 * 9.81f * 5));
+    Steps(1);
+  }
+  float carried = 0, deepest = 0;
+  for (auto* w : wheels) {
+    WheelHit h;
+    ASSERT_TRUE(w->GetGroundHit(h)) << w->gameObject()->name();
+    carried += h.force;
+    // How far the wheel's top (0.1 below the origin) came down past full travel.
+    deepest = std::max(deepest, 0.35f - (car->transform()->position().y - 0.1f - h.point.y));
+  }
+  std::printf("[ figures  ] at 6 g: wheels carry %.0f N, %.3f m past full travel\n", carried, deepest);
+  EXPECT_NEAR(carried, 6 * 1500 * 9.81f, 0.03f * 6 * 1500 * 9.81f);
+  EXPECT_EQ(log->Count("Enter:Ground"), 0) << "the body came down on the ground";
+  EXPECT_GT(car->transform()->position().y + 0.2f - 0.4f, 0.1f) << "the body's underside is no higher off the ground";
 }
 
 }  // namespace
