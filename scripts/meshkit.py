@@ -155,7 +155,8 @@ class Mesh:
 
     def cylinder(self, center, radius, length, color, axis="y", segments=16, euler=(0, 0, 0),
                  cap_color=None, caps=True):
-        """A cylinder along `axis` ('x', 'y' or 'z' before `euler`), smooth sides, flat caps."""
+        """A cylinder along `axis` ('x', 'y' or 'z' before `euler`), smooth sides, flat caps:
+        `caps` True for both, False for none, "+" or "-" for the one at that end of the axis."""
         m = rot_matrix(euler)
         to_axis = {"y": lambda x, y, z: (x, y, z), "x": lambda x, y, z: (y, x, z), "z": lambda x, y, z: (x, z, y)}[axis]
         P = lambda x, y, z: add(center, apply(m, to_axis(x, y, z)))
@@ -175,7 +176,8 @@ class Mesh:
             self.tri(i0, i2, i3)
         if caps:
             cc = cap_color or color
-            for y, ny in ((h, 1), (-h, -1)):
+            ends = {True: ((h, 1), (-h, -1)), "+": ((h, 1),), "-": ((-h, -1),)}[caps]
+            for y, ny in ends:
                 centre = self.vertex(P(0, y, 0), N(0, ny, 0), cc)
                 for s in range(segments):
                     (c0, s0), (c1, s1) = ring[s], ring[s + 1]
