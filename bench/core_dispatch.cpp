@@ -37,12 +37,18 @@ void RegisterTypes() {
   TypeRegistry::Get().ComponentType<Empty>("Empty").method("Nothing", &Empty::Nothing);
 }
 
-std::unique_ptr<Engine> MakeWorld() {
+// An engine without project content, quiet, with the benchmark's component type.
+std::unique_ptr<Engine> MakeEngine() {
   Debug::SetEcho(false);
   EngineOptions o;
   o.loadProject = false;
   auto e = std::make_unique<Engine>(o);
   RegisterTypes();
+  return e;
+}
+
+std::unique_ptr<Engine> MakeWorld() {
+  auto e = MakeEngine();
   for (int i = 0; i < kObjects; ++i) {
     SceneObject* obj = SceneObject::Create("o" + std::to_string(i));
     for (int k = 0; k < kPerObject; ++k) obj->AddComponent<Empty>();
@@ -75,11 +81,8 @@ BENCHMARK(BM_PlainVirtualLoop_2000x5)->Unit(benchmark::kMicrosecond);
 
 // The fixed cost of a frame with nothing in it.
 void BM_EmptyFrame(benchmark::State& state) {
-  Debug::SetEcho(false);
-  EngineOptions o;
-  o.loadProject = false;
-  Engine e(o);
-  for (auto _ : state) e.Frame(0.02);
+  auto e = MakeEngine();
+  for (auto _ : state) e->Frame(0.02);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
@@ -99,30 +102,22 @@ BENCHMARK(BM_Pending10kCallsAnd10kRoutines)->Unit(benchmark::kMicrosecond);
 
 // 10,000 routines that each resume every frame.
 void BM_10kRoutinesResumingEveryFrame(benchmark::State& state) {
-  Debug::SetEcho(false);
-  EngineOptions o;
-  o.loadProject = false;
-  Engine e(o);
-  RegisterTypes();
+  auto e = MakeEngine();
   SceneObject* obj = SceneObject::Create("host");
   auto* c = obj->AddComponent<Empty>();
   for (int i = 0; i < 10000; ++i) c->StartCoroutine(c->EveryFrame());
-  for (auto _ : state) e.Frame(0.001);
+  for (auto _ : state) e->Frame(0.001);
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_10kRoutinesResumingEveryFrame)->Unit(benchmark::kMicrosecond);
 
 // 10,000 delayed calls that fire every frame (repeating at rate 0).
 void BM_10kDelayedCallsFiringEveryFrame(benchmark::State& state) {
-  Debug::SetEcho(false);
-  EngineOptions o;
-  o.loadProject = false;
-  Engine e(o);
-  RegisterTypes();
+  auto e = MakeEngine();
   SceneObject* obj = SceneObject::Create("host");
   auto* c = obj->AddComponent<Empty>();
   for (int i = 0; i < 10000; ++i) c->InvokeRepeating("Nothing", 0, 0.0001f);
-  for (auto _ : state) e.Frame(0.001);
+  for (auto _ : state) e->Frame(0.001);
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_10kDelayedCallsFiringEveryFrame)->Unit(benchmark::kMicrosecond);
