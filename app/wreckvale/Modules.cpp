@@ -61,11 +61,30 @@ void InstallServices(Engine& engine, const RunOptions& options) {
   RegisterAnalyticsService(engine);
 }
 
-void StartAutopilot(const std::string& startScene) {
+namespace {
+// Each walk the menu autopilot can take from "UIScene".
+const char* const kWalks[] = {"menus"};
+}  // namespace
+
+bool IsAutopilotWalk(const std::string& walk) {
+  for (const char* w : kWalks)
+    if (walk == w) return true;
+  return false;
+}
+
+std::string AutopilotWalks() {
+  std::string list;
+  for (const char* w : kWalks) list += (list.empty() ? "" : ", ") + std::string(w);
+  return list;
+}
+
+void StartAutopilot(const std::string& startScene, const std::string& walk) {
   // The driver: it takes whichever car the scene makes the player's.
   Autopilot* driver = InstallAutopilot(Engine::Get());
   // From the menu it walks the menus into a level and back; started anywhere
   // else it drives a lap of the route and quits.
+  // Other walks ("rooms", "matchmaking") start their own walkers here.
+  (void)walk;
   if (startScene == "UIScene") SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>();
   else driver->lapsToDrive = 1;
 }

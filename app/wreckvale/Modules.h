@@ -11,12 +11,16 @@ struct RunOptions {
   bool headless = false;
   bool autopilot = false;
   int width = 1280, height = 720;  // the window
+  std::string walk;                 // --walk: the menu autopilot's walk ("" = "menus")
 };
 
 void RegisterModules();
 void InstallServices(Engine& engine, const RunOptions& options);
 // With --autopilot: the driver of the player's car (it survives scene loads) and,
 // from the menu scene, the menu walker; elsewhere the driver quits after a lap.
-void StartAutopilot(const std::string& startScene);
+void StartAutopilot(const std::string& startScene, const std::string& walk = "");
+// The walks --walk accepts, and a comma-separated list of them for messages.
+bool IsAutopilotWalk(const std::string& walk);
+std::string AutopilotWalks();
 
 }  // namespace wv::app

@@ -23,10 +23,13 @@ const char* kUsage =
     "  --headless            no window and no sound device\n"
     "  --autopilot           let the built-in autopilot play (implied by scripts/run without a display):\n"
     "                        it walks the menus into a level and back, or in another scene drives a lap\n"
+    "  --walk NAME           with --autopilot from the menus: which walk to take (default: menus,\n"
+    "                        into level 1 and back)\n"
     "  --scene NAME          start in scene NAME instead of \"UIScene\"\n"
     "  --frames N            stop after N frames\n"
     "  --seconds S           stop after S seconds of frame time\n"
-    "  --realtime            headless: pace frames at 60 Hz of wall-clock time\n"
+    "  --realtime            headless: pace frames at 60 Hz of wall-clock time (always done while\n"
+    "                        the game is in a network session)\n"
     "  --seed N              seed the random source (repeatable runs)\n"
     "  --data-dir DIR        where the save file and user settings live\n"
     "  --content-dir DIR     the game's content folder\n"
@@ -76,6 +79,10 @@ int parse(int argc, char** argv, Args& a) {
       a.run.autopilot = true;
     } else if (arg == "--realtime") {
       a.realtime = true;
+    } else if (arg == "--walk") {
+      const char* v = value("a walk name");
+      if (!v) return 2;
+      a.run.walk = v;
     } else if (arg == "--scene") {
       const char* v = value("a scene name");
       if (!v) return 2;
@@ -127,6 +134,11 @@ int parse(int argc, char** argv, Args& a) {
       return 2;
     }
   }
+  if (!a.run.walk.empty() && !wv::app::IsAutopilotWalk(a.run.walk)) {
+    std::fprintf(stderr, "wreckvale: unknown walk %s (known: %s)\n", a.run.walk.c_str(),
+                 wv::app::AutopilotWalks().c_str());
+    return 2;
+  }
   if (!a.screenshot.empty()) {
     if (a.run.headless) {
       std::fprintf(stderr, "wreckvale: --screenshot needs a window (drop --headless)\n");
@@ -176,7 +188,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wreckvale: %s\n", err.c_str());
     return 1;
   }
-  if (args.run.autopilot) wv::app::StartAutopilot(args.scene);
+  if (args.run.autopilot) wv::app::StartAutopilot(args.scene, args.run.walk);
 
   // Headless runs step a fixed 1/60 s per frame; with a window the renderer
   // paces frames to the display and the measured time is used.
@@ -184,11 +196,13 @@ int main(int argc, char** argv) {
   auto last = std::chrono::steady_clock::now();
   double elapsed = 0;
   long frame = 0;
+  bool pacedBefore = false;
   while (!engine->quitRequested()) {
     if (args.frames >= 0 && frame >= args.frames) break;
     if (args.seconds >= 0 && elapsed >= args.seconds - 1e-9) break;
     double dt = fixedDelta;
-    if (!args.run.headless || args.realtime) {
+    const bool paced = args.realtime || engine->realtimePacingHeld();
+    if (!args.run.headless || paced) {
       auto now = std::chrono::steady_clock::now();
       dt = std::chrono::duration<double>(now - last).count();
       if (args.run.headless && dt < fixedDelta) {
@@ -197,8 +211,9 @@ int main(int argc, char** argv) {
         dt = std::chrono::duration<double>(now - last).count();
       }
       last = now;
-      if (frame == 0) dt = fixedDelta;
+      if (frame == 0 || (args.run.headless && !pacedBefore)) dt = fixedDelta;
     }
+    pacedBefore = paced;
     engine->Frame(dt);
     elapsed += dt;
     ++frame;

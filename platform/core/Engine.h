@@ -127,6 +127,12 @@ class Engine {
   int exitCode() const { return exitCode_; }
   void SetPaused(bool paused);
   bool paused() const { return paused_; }
+  // A network session runs on the wall clock (its peers and timeouts do), so
+  // while one holds this a headless run paces its frames in real time, as
+  // --realtime does. Holds are counted: each Hold is matched by a Release.
+  void HoldRealtimePacing() { ++realtimeHolds_; }
+  void ReleaseRealtimePacing() { if (realtimeHolds_ > 0) --realtimeHolds_; }
+  bool realtimePacingHeld() const { return realtimeHolds_ > 0; }
   // Tells every component the app is quitting (once).
   void NotifyQuit();
 
@@ -201,6 +207,7 @@ class Engine {
   bool quitNotified_ = false;
   int exitCode_ = 0;
   bool paused_ = false;
+  int realtimeHolds_ = 0;
 };
 
 // Finding components of a type among the loaded scenes, in creation order.
