@@ -483,8 +483,8 @@ bool Engine::LoadSceneNow(const std::string& name, std::string* error) {
   } else {
     std::string path = ScenePath(name);
     std::string text;
-    if (!ReadTextFile(path, text, &err)) {
-      err = "scene \"" + name + "\" not found (" + path + ")";
+    if (ReadResult r = ReadFileCapped(path, FileCaps::kScene, text, &err); r != ReadResult::Ok) {
+      if (r == ReadResult::Missing) err = "scene \"" + name + "\" not found (" + path + ")";
     } else {
       auto parsed = ParseJson(text);
       if (!parsed.ok) err = path + ": " + parsed.error;
@@ -608,7 +608,8 @@ void Engine::advanceAsyncLoads() {
         std::string text, err;
         if (!isPlainName(op->name_)) throw ContentError("not a scene name: \"" + op->name_ + "\"");
         std::string path = ScenePath(op->name_);
-        if (!ReadTextFile(path, text, &err)) throw ContentError("scene \"" + op->name_ + "\" not found (" + path + ")");
+        if (ReadResult r = ReadFileCapped(path, FileCaps::kScene, text, &err); r != ReadResult::Ok)
+          throw ContentError(r == ReadResult::Missing ? "scene \"" + op->name_ + "\" not found (" + path + ")" : err);
         auto parsed = ParseJson(text);
         if (!parsed.ok) throw ContentError(path + ": " + parsed.error);
         op->file_ = std::move(parsed.value);

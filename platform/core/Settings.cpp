@@ -30,7 +30,7 @@ bool Settings::merge(const Value& v, const std::string& prefix, std::string& err
 
 static bool loadFile(const std::string& path, Value& out, std::string& error) {
   std::string text;
-  if (!ReadTextFile(path, text, &error)) return false;
+  if (!ReadTextFile(path, text, &error, FileCaps::kSmallJson)) return false;
   auto parsed = ParseJson(text);
   if (!parsed.ok) {
     error = path + ": " + parsed.error;

@@ -16,8 +16,8 @@ std::shared_ptr<Template> Template::Load(const std::string& name, std::string& e
   }
   std::string path = Engine::Get().TemplatePath(name);
   std::string text;
-  if (!ReadTextFile(path, text, &error)) {
-    error = "template \"" + name + "\" not found (" + path + ")";
+  if (ReadResult r = ReadFileCapped(path, FileCaps::kTemplate, text, &error); r != ReadResult::Ok) {
+    if (r == ReadResult::Missing) error = "template \"" + name + "\" not found (" + path + ")";
     return nullptr;
   }
   auto parsed = ParseJson(text);

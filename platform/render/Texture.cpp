@@ -3,9 +3,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "core/Files.h"
 #include "core/Value.h"
 
 namespace wv {
@@ -49,14 +47,12 @@ std::shared_ptr<Texture> Texture::FromMemory(const uint8_t* data, size_t size, s
 }
 
 std::shared_ptr<Texture> Texture::FromFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path;
+  std::string bytes, err;
+  if (ReadFileCapped(path, FileCaps::kPicture, bytes, &err) != ReadResult::Ok) {
+    if (error) *error = err;
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string err;
-  auto t = FromMemory(bytes.data(), bytes.size(), &err);
+  auto t = FromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &err);
   if (!t && error) *error = path + ": " + err;
   return t;
 }
