@@ -18,6 +18,7 @@
 #include "profile/CountriesFlags.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
+#include "profile/ProfileTransaction.h"
 #include "profile/RivalsCountryController.h"
 #include "render/GraphicsQuality.h"
 
@@ -251,8 +252,8 @@ void MainMenuManager::SetCountryCode() {
     PlayerDataSerializeable* p = Profile();
     // An answer without a usable code keeps the profile's country.
     if (!location || location->countryCode.empty() || !p) return;
-    p->countryCode = location->countryCode;
-    SaveProfile();
+    std::string code = location->countryCode;
+    if (!ApplyAndSave([code](PlayerDataSerializeable& profile) { profile.countryCode = code; })) return;
     Debug::Log("CountryCode: " + location->countryCode);
     if (RivalsCountryController::Instance) RivalsCountryController::Instance->SetRivalCountry(location->countryCode);
     if (self) self->RefreshData();

@@ -1,8 +1,5 @@
 #include "menus/ProfileRecords.h"
 
-#include <exception>
-
-#include "core/Log.h"
 #include "profile/PlayerDataController.h"
 
 namespace wv {
@@ -38,12 +35,7 @@ int32_t StarsOf(const PlayerDataSerializeable& profile, int32_t level) {
 }
 
 void SaveProfile() {
-  if (!PlayerDataController::Instance) return;
-  try {
-    PlayerDataController::Instance->Save();
-  } catch (const std::exception& e) {
-    Debug::LogError(std::string("The profile could not be saved: ") + e.what());
-  }
+  if (PlayerDataController* store = PlayerDataController::Instance) store->TrySave();
 }
 
 }  // namespace wv

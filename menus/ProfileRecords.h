@@ -21,8 +21,10 @@ PlayerCar* SelectedCar();
 // Stars recorded for a 1-based level; 0 when the list lacks the level.
 int32_t StarsOf(const PlayerDataSerializeable& profile, int32_t level);
 
-// Saves the profile when a store exists. A failed write is logged and the
-// in-memory profile keeps the change, so the next save can still store it.
+// Saves the profile when a store exists; a failed write is reported to the
+// player (PlayerDataController::ReportSaveFailure). Purchases, rewards and
+// settings use ApplyAndSave (profile/ProfileTransaction.h) instead, which also
+// takes the change back when it cannot be saved.
 void SaveProfile();
 
 }  // namespace wv

@@ -8,7 +8,9 @@
 #include "core/Log.h"
 #include "math/Random.h"
 #include "profile/PlayerData.h"
+#include "profile/MConstants.h"
 #include "profile/PlayerDataFile.h"
+#include "profile/SaveFailureDialog.h"
 #include "profile/SaveFile.h"
 
 namespace wv {
@@ -27,7 +29,7 @@ void PlayerDataController::Awake() {
   try {
     Load();
   } catch (...) {
-    SurviveSceneLoads(gameObject());  // a failed save leaves the store in place all the same
+    SurviveSceneLoads(gameObject());  // a failed load leaves the store in place all the same
     throw;
   }
   SurviveSceneLoads(gameObject());
@@ -48,6 +50,13 @@ void PlayerDataController::Load() {
       Debug::Log("Path " + Application::persistentDataPath() + fileName);
       playerData = ReadPlayerData(bytes);
       HandleIncreamentData();
+      // Values the game relies on are brought into range one by one; the rest of the
+      // profile stays as it was.
+      PlayerDataBounds bounds;
+      bounds.levels = MConstants::MaxLevelNumbers;
+      bounds.avatars = static_cast<int32_t>(playerAwaterList.size());
+      for (const std::string& line : RepairPlayerData(playerData, bounds))
+        Debug::LogWarning("The save file " + path + ": " + line);
       return;
     }
   } catch (const std::exception& e) {
@@ -85,7 +94,7 @@ void PlayerDataController::LoadSaveDeafultData() {
       if (env)
         playerData.envioronmentList->Add(
             std::make_shared<PlayerEnvironment>(PlayerEnvironment{env->ID, env->UnlockPrice, env->isLocked}));
-  Save();
+  TrySave();
 }
 
 void PlayerDataController::HandleIncreamentData() {
@@ -97,5 +106,26 @@ void PlayerDataController::HandleIncreamentData() {
 }
 
 void PlayerDataController::Save() { WriteSaveFile(SavePath(), WritePlayerData(playerData)); }
+
+bool PlayerDataController::TrySave() {
+  try {
+    Save();
+    return true;
+  } catch (const std::exception& e) {
+    ReportSaveFailure(e.what());
+    return false;
+  }
+}
+
+void PlayerDataController::ReportSaveFailure(const std::string& why) {
+  lastSaveError_ = why;
+  ++saveFailures_;
+  Debug::LogError("Progress cannot be saved: " + why);
+  if (SaveFailureDialog* dialog = saveFailureDialog.get())
+    dialog->Show(why + "\n\nNothing you buy, win or change is kept until the game can write to " +
+                 Application::persistentDataPath() + ": make room on the disk or let the game write there.");
+  // Nobody would see the dialog: the run fails instead, with the reason above on stderr.
+  if (Application::isHeadless()) Application::Quit(1);
+}
 
 }  // namespace wv

@@ -21,7 +21,7 @@ common=(--headless --data-dir "$work/data" --content-dir "$work/c" --scene Start
 
 expect help 0 "--headless" --help
 expect unknown-flag 2 "unknown option" --bogus
-expect bad-number 2 "non-negative number" --frames x
+expect bad-number 2 "--frames needs a whole number" --frames x
 expect unknown-walk 2 "unknown walk nope" --headless --autopilot --walk nope
 expect runs 0 "" "${common[@]}" --frames 5
 expect seconds 0 "" "${common[@]}" --seconds 0.5

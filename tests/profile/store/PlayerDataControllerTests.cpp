@@ -18,6 +18,7 @@
 #include "profile/ProfileModule.h"
 #include "render/Sprite.h"
 #include "support/TestWorld.h"
+#include "ui/Ui.h"
 
 namespace wv {
 namespace {
@@ -68,6 +69,7 @@ class Store : public ::testing::Test {
   void SetUp() override {
     RegisterProfileTypes();
     RegisterPictureLoaders();
+    RegisterUiTypes();  // the store's template carries its save-failure dialog
   }
 
   fs::path savePath() const { return fs::path(world.dataDir()) / "GameState.Gd"; }
@@ -204,7 +206,7 @@ TEST_F(Store, ASaveThatCannotBeWrittenFailsInTheCaller) {
   ASSERT_TRUE(world.Load(StoreScene(2)));
   std::vector<uint8_t> before = ReadAll(savePath());
   store()->fileName = "/no-such-folder/GameState.Gd";
-  EXPECT_THROW(store()->Save(), std::system_error);
+  EXPECT_THROW(store()->Save(), std::runtime_error);
   store()->fileName = "/GameState.Gd";
   EXPECT_EQ(ReadAll(savePath()), before);
 }
