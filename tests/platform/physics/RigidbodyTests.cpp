@@ -255,15 +255,16 @@ TEST_F(RigidbodyTest, DeactivatedBodyLeavesTheWorldAndComesBackWithItsVelocity) 
 }
 
 // Bad shapes and values are refused with a line that names the object, and
-// the rest of the world goes on unharmed.
+// the rest of the world goes on unharmed. (Scene files with bad sizes fail to
+// load at all; the sizes here are set from code.)
 TEST_F(RigidbodyTest, DegenerateInputIsRefusedWithALogLineAndDoesNotPoisonTheWorld) {
   struct Case {
     const char* object;
     const char* logFragment;
   } cases[] = {
-      {R"({"name": "Flat", "components": [{"$type": "BoxCollider", "size": [0, 1, 1]}]})",
+      {R"({"name": "Flat", "components": [{"$type": "BoxCollider"}]})",
        "BoxCollider on 'Flat' is left out of the world: its size"},
-      {R"({"name": "Dot", "components": [{"$type": "SphereCollider", "radius": -1}]})",
+      {R"({"name": "Dot", "components": [{"$type": "SphereCollider"}]})",
        "SphereCollider on 'Dot' is left out of the world: its radius -1"},
       {R"({"name": "Squashed", "scale": [1, 0, 1], "components": [{"$type": "BoxCollider"}]})",
        "BoxCollider on 'Squashed' is left out of the world: its scaled size"},
@@ -280,6 +281,8 @@ TEST_F(RigidbodyTest, DegenerateInputIsRefusedWithALogLineAndDoesNotPoisonTheWor
     {"$type": "SphereCollider"}]})";
   for (const Case& c : cases) objects += std::string(",") + c.object;
   ASSERT_TRUE(world.Load(Scene(objects)));
+  Get<BoxCollider>("Flat")->size = {0, 1, 1};
+  Get<SphereCollider>("Dot")->radius = -1;
   Steps(1);
   for (const Case& c : cases) EXPECT_TRUE(world.log().Contains(c.logFragment)) << c.logFragment;
   EXPECT_FALSE(Get<Collider>("Flat")->inWorld());
