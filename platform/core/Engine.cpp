@@ -554,6 +554,7 @@ bool Engine::buildScene(const Value& file, const std::string& name, const std::s
     if (const Value* objs = file.find("objects")) b.Queue(*objs, nullptr);
     b.Step();
     b.Finish();
+    checkBuiltScene(*scene, label);
   } catch (const ContentError& e) {
     b.Abort();
     error = e.what();
@@ -561,6 +562,13 @@ bool Engine::buildScene(const Value& file, const std::string& name, const std::s
   }
   out = std::move(scene);
   return true;
+}
+
+void Engine::checkBuiltScene(Scene& scene, const std::string& label) {
+  for (auto& s : services_) {
+    std::string error;
+    if (!s->CheckScene(scene, error)) throw ContentError(label + ": " + error);
+  }
 }
 
 void Engine::unloadActive() {
@@ -626,6 +634,7 @@ void Engine::advanceAsyncLoads() {
         op->progress_ = 0.1f + 0.8f * static_cast<float>(op->builder_->created()) / static_cast<float>(total);
         if (done) {
           op->builder_->Finish();
+          checkBuiltScene(*op->scene_, ScenePath(op->name_));
           op->stage_ = 2;
           op->progress_ = 0.9f;
         }
