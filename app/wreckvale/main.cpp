@@ -220,10 +220,11 @@ int main(int argc, char** argv) {
   }
 
   std::string err;
+  bool wrongValue = false;
   if (!wv::Settings::Load(engine->contentDir() + "/settings.json",
-                          wv::Application::persistentDataPath() + "/settings.json", err)) {
+                          wv::Application::persistentDataPath() + "/settings.json", err, &wrongValue)) {
     std::fprintf(stderr, "wreckvale: %s\n", err.c_str());
-    return 1;
+    return wrongValue ? 2 : 1;  // a value that does not fit is a usage error, like a bad flag
   }
   for (auto& o : args.overrides)
     if (!wv::Settings::ApplyOverride(o, err)) {

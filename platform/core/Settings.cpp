@@ -124,7 +124,9 @@ static bool loadFile(const std::string& path, Value& out, std::string& error) {
   return true;
 }
 
-bool Settings::Load(const std::string& contentFile, const std::string& userFile, std::string& error) {
+bool Settings::Load(const std::string& contentFile, const std::string& userFile, std::string& error,
+                    bool* wrongValue) {
+  if (wrongValue) *wrongValue = false;
   auto& s = store();
   auto saved = s;
   auto savedSchema = schema();
@@ -134,7 +136,9 @@ bool Settings::Load(const std::string& contentFile, const std::string& userFile,
     if (f->empty() || !std::filesystem::exists(*f)) continue;
     Value v;
     const bool user = f == &userFile;
-    if (!loadFile(*f, v, error) || !merge(v, "", error, user)) {
+    bool read = loadFile(*f, v, error);
+    if (!read || !merge(v, "", error, user)) {
+      if (read && wrongValue) *wrongValue = error.starts_with("setting ");
       if (error.find(*f) == std::string::npos) error = *f + ": " + error;
       s = std::move(saved);
       schema() = std::move(savedSchema);

@@ -22,8 +22,10 @@ namespace wv {
 class Settings {
  public:
   // Loads the two files (a missing user file is fine); false with `error` set
-  // when a file is malformed or the user file gives a setting a wrong value.
-  static bool Load(const std::string& contentFile, const std::string& userFile, std::string& error);
+  // when a file is malformed or the user file gives a setting a wrong value (then
+  // *wrongValue, when given, is set).
+  static bool Load(const std::string& contentFile, const std::string& userFile, std::string& error,
+                   bool* wrongValue = nullptr);
   // "key=value" from the command line; the value is JSON when it parses, else a
   // string. False with `error` naming the key when it does not fit the setting.
   static bool ApplyOverride(std::string_view assignment, std::string& error);
