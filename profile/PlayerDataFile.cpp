@@ -1,6 +1,7 @@
 #include "profile/PlayerDataFile.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace wv {
 
@@ -12,25 +13,35 @@ std::vector<uint8_t> WritePlayerData(const PlayerDataSerializeable& data) { retu
 
 namespace {
 
+// Field names are made only for the lines of values that need a repair, so checking a
+// sound profile allocates nothing.
+template <class Name>
+std::string nameOf(const Name& name) {
+  if constexpr (std::is_invocable_v<Name>) return name();
+  else return std::string(name);
+}
+
 class Repairs {
  public:
   explicit Repairs(std::vector<std::string>& out) : out_(out) {}
 
   // Puts `value` into lo..hi.
-  void Range(const std::string& field, int32_t& value, int32_t lo, int32_t hi) {
+  template <class Name>
+  void Range(const Name& field, int32_t& value, int32_t lo, int32_t hi) {
     if (value >= lo && value <= hi) return;
     int32_t fixed = std::clamp(value, lo, hi);
-    out_.push_back(field + " " + std::to_string(value) + " is out of range (" + std::to_string(lo) + ".." +
+    out_.push_back(nameOf(field) + " " + std::to_string(value) + " is out of range (" + std::to_string(lo) + ".." +
                    std::to_string(hi) + "); it is now " + std::to_string(fixed));
     value = fixed;
   }
-  void NotNegative(const std::string& field, int32_t& value) {
+  template <class Name>
+  void NotNegative(const Name& field, int32_t& value) {
     if (value >= 0) return;
-    out_.push_back(field + " " + std::to_string(value) + " is negative; it is now 0");
+    out_.push_back(nameOf(field) + " " + std::to_string(value) + " is negative; it is now 0");
     value = 0;
   }
-  void Set(const std::string& field, int32_t& value, int32_t fixed, const std::string& why) {
-    out_.push_back(field + " " + std::to_string(value) + " " + why + "; it is now " + std::to_string(fixed));
+  void Set(const char* field, int32_t& value, int32_t fixed, const char* why) {
+    out_.push_back(std::string(field) + " " + std::to_string(value) + " " + why + "; it is now " + std::to_string(fixed));
     value = fixed;
   }
   void Note(std::string line) { out_.push_back(std::move(line)); }
@@ -66,13 +77,15 @@ std::vector<std::string> RepairPlayerData(PlayerDataSerializeable& p, const Play
     for (size_t i = 0; i < cars.size(); ++i) {
       PlayerCar* c = cars[i].get();
       if (!c) continue;
-      const std::string name = "CarsList[" + std::to_string(i) + "].";
-      r.NotNegative(name + "UnlockPrice", c->UnlockPrice);
-      r.NotNegative(name + "UpgradePrice", c->UpgradePrice);
-      r.Range(name + "UpgradeLevel", c->UpgradeLevel, 0, kFullUpgradeLevel);
+      auto field = [i](const char* member) {
+        return [i, member] { return "CarsList[" + std::to_string(i) + "]." + member; };
+      };
+      r.NotNegative(field("UnlockPrice"), c->UnlockPrice);
+      r.NotNegative(field("UpgradePrice"), c->UpgradePrice);
+      r.Range(field("UpgradeLevel"), c->UpgradeLevel, 0, kFullUpgradeLevel);
       if (c->UpgradeLevel >= kFullUpgradeLevel && !c->isFullyUpgraded) {
         c->isFullyUpgraded = true;
-        r.Note(name + "isFullyUpgraded False with all " + std::to_string(kFullUpgradeLevel) +
+        r.Note(field("isFullyUpgraded")() + " False with all " + std::to_string(kFullUpgradeLevel) +
                " upgrades bought; it is now True");
       }
     }
@@ -88,7 +101,8 @@ std::vector<std::string> RepairPlayerData(PlayerDataSerializeable& p, const Play
   if (p.envioronmentList) {
     const auto& envs = *p.envioronmentList;
     for (size_t i = 0; i < envs.size(); ++i)
-      if (PlayerEnvironment* e = envs[i].get()) r.NotNegative("envioronmentList[" + std::to_string(i) + "].UnlockPrice", e->UnlockPrice);
+      if (PlayerEnvironment* e = envs[i].get())
+        r.NotNegative([i] { return "envioronmentList[" + std::to_string(i) + "].UnlockPrice"; }, e->UnlockPrice);
     if (envs.size() > 0) r.Range("CurrentEnvironment", p.CurrentEnvironment, 1, envs.Count());
   }
   r.Range("playerAwatarId", p.playerAwatarId, 0, std::max<int32_t>(0, bounds.avatars - 1));
