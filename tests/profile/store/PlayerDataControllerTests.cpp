@@ -1,10 +1,15 @@
 // The profile store in a headless world: first start, loading, the increment step, and
 // damaged files, with the save file in the test's own data folder.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -204,6 +209,26 @@ TEST_F(Store, AnUnreadableFileIsKeptAsideAndReplacedByAFreshProfile) {
     EXPECT_EQ(ReadAll(kept[0]), bytes);
     EXPECT_TRUE(world.log().Contains("it is kept as " + kept[0].string()));
   }
+}
+
+TEST_F(Store, AFifoAtTheSavePathIsKeptAsideWithoutWaitingOnIt) {
+  ASSERT_EQ(::mkfifo(savePath().c_str(), 0644), 0);
+  // Loading runs aside: a read that waited for a writer would hang the test, not fail it.
+  auto load = std::async(std::launch::async, [&] { return world.Load(StoreScene(3)); });
+  if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    int unblock = ::open(savePath().c_str(), O_WRONLY | O_NONBLOCK);
+    if (unblock >= 0) ::close(unblock);
+    FAIL() << "loading waited on the FIFO";
+  }
+  ASSERT_TRUE(load.get());
+  EXPECT_EQ(store()->playerData.PlayerGold, 700);
+  EXPECT_TRUE(world.log().Contains("is not a regular file"));
+  EXPECT_EQ(ReadPlayerData(ReadAll(savePath())).PlayerGold, 700);
+  bool keptAside = false;
+  for (const auto& entry : fs::directory_iterator(world.dataDir()))
+    keptAside = keptAside || (entry.path().filename().string().starts_with("GameState.Gd.unreadable-") &&
+                              fs::is_fifo(entry.symlink_status()));
+  EXPECT_TRUE(keptAside);
 }
 
 TEST_F(Store, SavedValuesOutOfRangeAreRepairedOneByOneWhenLoaded) {
