@@ -10,6 +10,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AnalyticsReporter.h"
+#include "ads/PromoModule.h"
 #include "adsdk/AdSdk.h"
 #include "audio/AudioModule.h"
 #include "core/Application.h"
@@ -49,6 +50,7 @@ std::unique_ptr<Engine> MenuEngine() {
   RegisterAnalyticsTypes();
   RegisterAdSdkTypes();
   RegisterAdsTypes();
+  RegisterPromoTypes();
   RegisterMenuTypes();
   InstallInput(*engine);
   InstallRenderer(*engine, RenderOptions{});

@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "menus/MainMenuManager.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "profile/CountriesFlags.h"
 #include "profile/PlayerDataController.h"
 #include "profile/RivalsCountryController.h"

@@ -4,7 +4,7 @@
 #include "core/Engine.h"
 #include "menus/MainMenuManager.h"
 #include "menus/OutOfCashMenu.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "profile/MConstants.h"
 
 namespace wv {

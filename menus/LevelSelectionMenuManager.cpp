@@ -6,7 +6,7 @@
 #include "menus/Loading.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuAds.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "profile/MConstants.h"
 
 namespace wv {

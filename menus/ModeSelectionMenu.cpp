@@ -8,7 +8,7 @@
 #include "menus/MainMenuManager.h"
 #include "menus/MenuAds.h"
 #include "menus/ModeInfoController.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "profile/MConstants.h"
 
 namespace wv {

@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "core/SceneObject.h"
 #include "menus/MainMenuManager.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "profile/MultiPlayerGame.h"
 #include "profile/RivalsCountryController.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/Application.h"
 #include "core/SceneObject.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "profile/MConstants.h"
 
 namespace wv {

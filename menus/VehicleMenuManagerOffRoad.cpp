@@ -6,7 +6,7 @@
 #include "menus/GarageOrbitCamera.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuAds.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "profile/MConstants.h"
 
 namespace wv {
@@ -100,7 +100,7 @@ void VehicleMenuManagerOffRoad::Unlock() {
 
 void VehicleMenuManagerOffRoad::ShowRewardedAdd() {
   MenuAds::ShowRewardedForGold();
-  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::ShowRewardedAdd());
+  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::ShowRewardedAdd("Garage"));
 }
 
 void VehicleMenuManagerOffRoad::showAd() {

@@ -4,7 +4,7 @@
 
 #include "MenuFixture.h"
 #include "core/Text.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "menus/VehicleMenuManager.h"
 #include "ui/Image.h"
 #include "ui/UiDriver.h"

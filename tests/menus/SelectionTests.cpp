@@ -5,7 +5,7 @@
 #include "MenuFixture.h"
 #include "menus/LevelSelectionMenuManager.h"
 #include "menus/Loading.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "profile/MConstants.h"
 #include "ui/Image.h"
 

@@ -11,7 +11,7 @@
 #include "core/Time.h"
 #include "input/Input.h"
 #include "menus/GarageOrbitCamera.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "menus/RateUIMenuManager.h"
 #include "menus/ScreenShotTaker.h"
 #include "menus/SenstivityController.h"
