@@ -1,6 +1,7 @@
 #include "ads/PromoFeed.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "core/Value.h"
 
@@ -60,15 +61,17 @@ bool IsPackageId(std::string_view id) {
 std::optional<int32_t> ParseFeedVersion(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);  // from_chars takes '-' only
-  std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
-  if (digits.empty()) return std::nullopt;
-  for (char c : digits)
+  bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '+' || negative)) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  for (char c : text)
     if (c < '0' || c > '9') return std::nullopt;
-  int32_t value = 0;
+  int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(value);
 }
 
 bool ParsePromoFeed(std::string_view body, PromoFeed& out, std::string& why) {
