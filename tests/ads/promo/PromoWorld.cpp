@@ -24,6 +24,16 @@ namespace wv::test {
 
 namespace fs = std::filesystem;
 
+SceneObject* FindRoot(const std::string& name) {
+  SceneObject* found = nullptr;
+  Engine::Get().ForEachObject(
+      [&](SceneObject* o) {
+        if (!found && !o->transform()->parent() && o->name() == name && !o->isDestroying()) found = o;
+      },
+      true);
+  return found;
+}
+
 std::string Png(int w, int h, uint8_t shade) {
   std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, shade);
   std::vector<uint8_t> png = EncodePng(w, h, rgba);
@@ -123,6 +133,17 @@ size_t PromoWorld::PictureRequests() const {
   auto got = server.received();
   return static_cast<size_t>(
       std::count_if(got.begin(), got.end(), [](const auto& r) { return r.path.rfind("/pictures/", 0) == 0; }));
+}
+
+std::vector<std::string> PromoWorld::Events() const {
+  std::ifstream in(const_cast<TestWorld&>(world).engine().GetService<AnalyticsService>()->filePath());
+  std::vector<std::string> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    Value v = ParseJson(line).value;
+    out.push_back(v.getString("name") + " " + ToJson(v["params"]));
+  }
+  return out;
 }
 
 std::vector<std::string> PromoWorld::DataFiles() const {

@@ -11,12 +11,15 @@
 
 #include "ads/PromoController.h"
 #include "ads/PromoDataController.h"
+#include "core/SceneObject.h"
 #include "profile/PlayerDataSerializeable.h"
 #include "support/HttpStandIn.h"
 #include "support/TestWorld.h"
 
 namespace wv::test {
 
+// A root object by name, shown or not; null when there is none.
+SceneObject* FindRoot(const std::string& name);
 // A PNG of w x h pixels of one colour.
 std::string Png(int w, int h, uint8_t shade = 128);
 // A feed document: Version (written as given, quotes included) and entries of
@@ -47,6 +50,8 @@ class PromoWorld : public ::testing::Test {
   std::vector<std::string> Shown() const;
   // Requests for pictures the stand-in received.
   size_t PictureRequests() const;
+  // Analytics events sent so far: "name {params as JSON}".
+  std::vector<std::string> Events() const;
   // Files in the data folder, by name, sorted.
   std::vector<std::string> DataFiles() const;
 
