@@ -16,10 +16,10 @@
 #include "menus/CallByName.h"
 #include "menus/MenuAds.h"
 #include "menus/OutOfCashMenu.h"
-#include "profile/ProfileRecords.h"
 #include "profile/CountriesFlags.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
+#include "profile/ProfileRecords.h"
 #include "profile/RivalsCountryController.h"
 #include "render/GraphicsQuality.h"
 
