@@ -7,6 +7,7 @@
 // promotion feed whose pictures are cached.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -38,6 +39,9 @@
 using namespace wv;
 
 namespace {
+
+// The fastest repetition: on a shared machine the least disturbed one.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 std::unique_ptr<Engine> MenuEngine() {
   Debug::SetEcho(false);
@@ -78,7 +82,7 @@ void BM_EnterMenuScene(benchmark::State& state) {
   }
   state.counters["objects"] = static_cast<double>(engine->objectCount());
 }
-BENCHMARK(BM_EnterMenuScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterMenuScene)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // arg 0: the main panel; 1: the garage with a car on the turntable.
 void BM_MenuFrame(benchmark::State& state) {
@@ -163,7 +167,7 @@ void BM_StartMenus(benchmark::State& state) {
   }
   state.counters["shown"] = PromoController::instance ? static_cast<double>(PromoController::instance->onlineAdsList.size()) : 0;
 }
-BENCHMARK(BM_StartMenus)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartMenus)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // Opening MORE_GAMES (its first page of icons and the featured app's banner). arg: apps cached.
 void BM_OpenMoreGames(benchmark::State& state) {
@@ -181,7 +185,7 @@ void BM_OpenMoreGames(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenMoreGames)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMoreGames)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace
 
