@@ -9,6 +9,7 @@
 #include "ads/PromoButton.h"
 #include "core/Application.h"
 #include "core/SceneObject.h"
+#include "core/Settings.h"
 #include "math/Random.h"
 #include "ui/Text.h"
 
@@ -71,6 +72,7 @@ TEST_F(PromoViews, TheButtonShowsTheBuiltInAppsThatHaveThePictureWantedUntilOnli
 }
 
 TEST_F(PromoViews, TheButtonPicksAgainEveryFiveSecondsAndTwoSecondsAfterAClick) {
+  Settings::Set("promo.feedAddress", Value(""));  // no feed: the run starts in one frame, the clock is the test's
   StartRun(ButtonObject("Icons", false));
   promo().adsList.resize(1);  // one app, whose id the test changes to see when the button picks again
   PromoButton& b = button("Icons");
