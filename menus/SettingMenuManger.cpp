@@ -4,8 +4,8 @@
 #include "audio/SoundMixer.h"
 #include "core/SceneObject.h"
 #include "input/DrivingControls.h"
-#include "menus/ProfileRecords.h"
 #include "profile/PlayerDataController.h"
+#include "profile/ProfileRecords.h"
 #include "profile/ProfileTransaction.h"
 #include "render/GraphicsQuality.h"
 

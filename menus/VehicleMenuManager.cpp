@@ -8,8 +8,8 @@
 #include "menus/GarageCarAnimation.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuAds.h"
-#include "menus/ProfileRecords.h"
 #include "profile/PlayerDataFile.h"
+#include "profile/ProfileRecords.h"
 #include "profile/ProfileTransaction.h"
 
 namespace wv {
@@ -154,7 +154,7 @@ void VehicleMenuManager::Unlock() {
 
 void VehicleMenuManager::ShowRewardedAdd() {
   MenuAds::ShowRewardedForGold();
-  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::ShowRewardedAdd());
+  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::ShowRewardedAdd("Garage"));
 }
 
 }  // namespace wv

@@ -6,8 +6,8 @@
 #include "menus/GarageOrbitCamera.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuAds.h"
-#include "menus/ProfileRecords.h"
 #include "profile/MConstants.h"
+#include "profile/ProfileRecords.h"
 #include "profile/ProfileTransaction.h"
 
 namespace wv {
@@ -103,7 +103,7 @@ void VehicleMenuManagerOffRoad::Unlock() {
 
 void VehicleMenuManagerOffRoad::ShowRewardedAdd() {
   MenuAds::ShowRewardedForGold();
-  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::ShowRewardedAdd());
+  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::ShowRewardedAdd("Garage"));
 }
 
 void VehicleMenuManagerOffRoad::showAd() {

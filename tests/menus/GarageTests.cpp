@@ -6,9 +6,9 @@
 
 #include "MenuFixture.h"
 #include "core/Text.h"
-#include "menus/ProfileRecords.h"
 #include "menus/VehicleMenuManager.h"
 #include "profile/PlayerDataController.h"
+#include "profile/ProfileRecords.h"
 #include "profile/SaveFailureDialog.h"
 #include "ui/Image.h"
 #include "ui/UiDriver.h"
