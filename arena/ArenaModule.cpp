@@ -1,6 +1,11 @@
 #include "arena/ArenaModule.h"
 
 #include "arena/ArenaStandIn.h"
+#include "arena/GameOverMenuManager.h"
+#include "arena/HUDController.h"
+#include "arena/HealthKit.h"
+#include "arena/PauseMenuManager.h"
+#include "arena/ReviveMenuManager.h"
 #include "arena/HudMenuManager.h"
 #include "arena/Level.h"
 #include "arena/LevelsManager.h"
@@ -192,6 +197,63 @@ void RegisterHud(TypeRegistry& r) {
       .method("updatePos", &HudMenuManager::updatePos);
 }
 
+void RegisterResults(TypeRegistry& r) {
+  r.ComponentType<GameOverMenuManager>("GameOverMenuManager")
+      .field("WinUI", &GameOverMenuManager::WinUI)
+      .field("FailUI", &GameOverMenuManager::FailUI)
+      .field("SkipUI", &GameOverMenuManager::SkipUI)
+      .field("skipButton", &GameOverMenuManager::skipButton)
+      .field("RateUsUI", &GameOverMenuManager::RateUsUI)
+      .field("starsCount", &GameOverMenuManager::starsCount)
+      .field("goldReward", &GameOverMenuManager::goldReward)
+      .field("freeMode", &GameOverMenuManager::freeMode)
+      .field("cashReward", &GameOverMenuManager::cashReward)
+      .field("xpReward", &GameOverMenuManager::xpReward)
+      .field("winOrLose", &GameOverMenuManager::winOrLose)
+      .field("miniMap", &GameOverMenuManager::miniMap)
+      .field("starsList", &GameOverMenuManager::starsList)
+      .field("starsSpriteList", &GameOverMenuManager::starsSpriteList)
+      .field("lastLevel", &GameOverMenuManager::lastLevel)
+      .field("bestTime", &GameOverMenuManager::bestTime)
+      .field("bestTimeObject", &GameOverMenuManager::bestTimeObject)
+      .field("GameOverMenu", &GameOverMenuManager::GameOverMenu)
+      .field("ViewAdvertisment", &GameOverMenuManager::ViewAdvertisment)
+      .field("nextButton", &GameOverMenuManager::nextButton)
+      .method("Retry", &GameOverMenuManager::Retry)
+      .method("NextLevel", &GameOverMenuManager::NextLevel)
+      .method("Continue", &GameOverMenuManager::Continue)
+      .method("skipButtonClick", &GameOverMenuManager::skipButtonClick)
+      .method("skipLevelNoClick", &GameOverMenuManager::skipLevelNoClick)
+      .method("skipLevelYesClick", &GameOverMenuManager::skipLevelYesClick)
+      .method("closeRateUs", &GameOverMenuManager::closeRateUs)
+      .method("RateUSURL", &GameOverMenuManager::RateUSURL)
+      .method("NeverShoRateUS", &GameOverMenuManager::NeverShoRateUS)
+      .method("ShowAd", &GameOverMenuManager::ShowAd)
+      .method("setStars", &GameOverMenuManager::setStars);
+  r.ComponentType<ReviveMenuManager>("ReviveMenuManager")
+      .method("YesRevive", &ReviveMenuManager::YesRevive)
+      .method("NoRevive", &ReviveMenuManager::NoRevive);
+  r.ComponentType<PauseMenuManager>("PauseMenuManager")
+      .field("restartBtn", &PauseMenuManager::restartBtn)
+      .method("Resume", &PauseMenuManager::Resume)
+      .method("Continue", &PauseMenuManager::Continue)
+      .method("Retry", &PauseMenuManager::Retry);
+  r.ComponentType<HUDController>("HUDController")
+      .field("m_CurrencyPickupSound", &HUDController::m_CurrencyPickupSound)
+      .field("m_PickupSound", &HUDController::m_PickupSound)
+      .field("m_AudioSource", &HUDController::m_AudioSource)
+      .field("m_PickupInfoText", &HUDController::m_PickupInfoText)
+      .field("m_PickupInfoTimeout", &HUDController::m_PickupInfoTimeout)
+      .field("m_PickupFadeStartTime", &HUDController::m_PickupFadeStartTime)
+      .method("UpdateAmmo", &HUDController::UpdateAmmo)
+      .method("OnPickupTextChanged", &HUDController::OnPickupTextChanged)
+      .method("UpdatePickUpCurrency", &HUDController::UpdatePickUpCurrency);
+  r.ComponentType<HealthKit>("HealthKit")
+      .field("healthToIncrease", &HealthKit::healthToIncrease)
+      .field("objectToPoolBack", &HealthKit::objectToPoolBack)
+      .field("spinSpeed", &HealthKit::spinSpeed);
+}
+
 void RegisterStandIn(TypeRegistry& r) {
   r.ComponentType<ArenaStandIn>("ArenaStandIn")
       .field("selectableVehicles", &ArenaStandIn::selectableVehicles)
@@ -213,6 +275,7 @@ void RegisterArenaTypes() {
   TypeRegistry& r = TypeRegistry::Get();
   RegisterLevelSession(r);
   RegisterHud(r);
+  RegisterResults(r);
   RegisterStandIn(r);
 }
 

@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "arena/LevelsManager.h"
+#include "arena/PauseMenuManager.h"
 #include "arena/PlayerCarSpawner.h"
 #include "arena/Timer.h"
 #include "audio/SoundMixer.h"
@@ -12,6 +13,7 @@
 #include "core/SceneObject.h"
 #include "core/Text.h"
 #include "core/Time.h"
+#include "input/Input.h"
 #include "menus/ProfileRecords.h"
 #include "physics/Rigidbody.h"
 #include "profile/MConstants.h"
@@ -74,6 +76,21 @@ void HudMenuManager::Start() {
 
 void HudMenuManager::OnDestroy() {
   if (instance == this) instance = nullptr;
+}
+
+void HudMenuManager::Update() {
+  if (!Input::backKeyDown()) return;
+  PlayerCarSpawner* spawner = PlayerCarSpawner::instance;
+  SceneObject* pause = spawner ? spawner->PauseMenu.get() : nullptr;
+  if (pause && pause->activeSelf()) {
+    if (auto* menu = pause->GetComponent<PauseMenuManager>()) menu->Resume();
+  } else if (!MConstants::isTimeStart && !InMode(Mode::MULTI_PLAYER)) {
+    // Still on the start screen: back to the menus.
+    if (AdsManager* ads = AdsManager::instance) ads->RemoveBanner();
+    SceneManager::LoadScene("UIScene");
+  } else if (!decided_ && spawner) {
+    spawner->PauseGame();
+  }
 }
 
 void HudMenuManager::refreshHealth() {

@@ -63,6 +63,8 @@ class HudMenuManager : public Component, public IReviveTarget {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  // The back key: pauses a running level (and resumes it), leaves the start screen.
+  void Update() override;
 
   // Damage to the player's car; ignored while damage is off or in multiplayer.
   void doDamage(float pDamage);
