@@ -1,5 +1,7 @@
 #include "arena/LevelsManager.h"
 
+#include "arena/EnemySelfCreater.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,6 +22,7 @@
 namespace wv {
 
 void LevelsManager::Awake() {
+  EnemySelfCreater::index = 0;
   reserveEnemiesList.clear();
   instance = this;
   using M = MConstants::GAME_MODES;
