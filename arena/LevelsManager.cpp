@@ -1,11 +1,10 @@
 #include "arena/LevelsManager.h"
 
-#include "arena/EnemySelfCreater.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "arena/EnemySelfCreater.h"
 #include "arena/HudMenuManager.h"
 #include "arena/Level.h"
 #include "audio/AudioClip.h"
