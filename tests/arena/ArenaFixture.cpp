@@ -6,6 +6,8 @@
 
 #include "arena/ArenaModule.h"
 #include "audio/AudioModule.h"
+#include "combat/CombatModule.h"
+#include "destructible/Destructible.h"
 #include "input/Input.h"
 #include "math/Mathf.h"
 #include "nav/Navigation.h"
@@ -42,8 +44,10 @@ ArenaTest::ArenaTest() {
   RegisterAudioTypes();
   RegisterUiTypes();
   RegisterVehicleTypes();
+  RegisterDestructibleTypes();
   RegisterProfileTypes();
   RegisterSharedUtilityTypes();
+  RegisterCombatTypes();
   RegisterArenaTypes();
   InstallInput(world.engine());
   InstallPhysics(world.engine());
