@@ -9,6 +9,7 @@
 #include "arena/HudMenuManager.h"
 #include "arena/Level.h"
 #include "arena/LevelsManager.h"
+#include "arena/MiniMapMarks.h"
 #include "arena/PlayerCarHooks.h"
 #include "arena/PlayerCarSpawner.h"
 #include "arena/ReadyToGO.h"
@@ -16,6 +17,7 @@
 #include "audio/SoundSource.h"
 #include "core/Transform.h"
 #include "core/TypeRegistry.h"
+#include "minimap/MiniMap.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
@@ -43,6 +45,7 @@ void RegisterLevelSession(TypeRegistry& r) {
       .field("levelEnvSetting", &Level::levelEnvSetting)
       .field("index", &Level::index)
       .field("missionText", &Level::missionText)
+      .field("resetPoint", &Level::resetPoint)
       .method("ActiveCamera", &Level::ActiveCamera)
       .method("DeActiveCameras", &Level::DeActiveCameras)
       .method("activeCars", &Level::activeCars)
@@ -108,6 +111,7 @@ void RegisterLevelSession(TypeRegistry& r) {
       .field("Tutorial", &ReadyToGO::Tutorial)
       .field("loading", &ReadyToGO::loading)
       .field("msgText", &ReadyToGO::msgText)
+      .field("levelText", &ReadyToGO::levelText)
       .method("StartGame", &ReadyToGO::StartGame)
       .method("readyToGo", &ReadyToGO::readyToGo)
       .method("Counter", &ReadyToGO::Counter)
@@ -168,6 +172,7 @@ void RegisterHud(TypeRegistry& r) {
       .field("health", &HudMenuManager::health)
       .field("resetButton", &HudMenuManager::resetButton)
       .field("pauseButton", &HudMenuManager::pauseButton)
+      .field("killsText", &HudMenuManager::killsText)
       .method("doDamage", static_cast<void (HudMenuManager::*)(float)>(&HudMenuManager::doDamage))
       .method("refreshHealth", &HudMenuManager::refreshHealth)
       .method("DisplayHealth", &HudMenuManager::DisplayHealth)
@@ -248,6 +253,7 @@ void RegisterResults(TypeRegistry& r) {
       .method("UpdateAmmo", &HUDController::UpdateAmmo)
       .method("OnPickupTextChanged", &HUDController::OnPickupTextChanged)
       .method("UpdatePickUpCurrency", &HUDController::UpdatePickUpCurrency);
+  r.ComponentType<MiniMapMarks>("MiniMapMarks").field("miniMap", &MiniMapMarks::miniMap);
   r.ComponentType<HealthKit>("HealthKit")
       .field("healthToIncrease", &HealthKit::healthToIncrease)
       .field("objectToPoolBack", &HealthKit::objectToPoolBack)

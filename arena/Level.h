@@ -32,6 +32,8 @@ class Level : public Component {
   int index = 0;  // next hand-placed car to enable
   // The objective the start screen shows for this level; empty: the course objective.
   std::string missionText;
+  // Where a reset puts the player's car in this level (turned about); unset: the scene's reset point.
+  Ref<Transform> resetPoint;
 
   void OnEnable() override;
 
