@@ -1,6 +1,7 @@
 #include "arena/ArenaModule.h"
 
 #include "arena/ArenaStandIn.h"
+#include "arena/EnemyCarTypes.h"
 #include "arena/GameOverMenuManager.h"
 #include "arena/HUDController.h"
 #include "arena/HealthKit.h"
@@ -283,6 +284,7 @@ void RegisterArenaTypes() {
   RegisterHud(r);
   RegisterResults(r);
   RegisterStandIn(r);
+  RegisterEnemyCarTypes(r);
 }
 
 }  // namespace wv

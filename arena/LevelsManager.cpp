@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "arena/EnemySelfCreater.h"
 #include "arena/HudMenuManager.h"
 #include "arena/Level.h"
 #include "audio/AudioClip.h"
@@ -20,6 +21,7 @@
 namespace wv {
 
 void LevelsManager::Awake() {
+  EnemySelfCreater::index = 0;
   reserveEnemiesList.clear();
   instance = this;
   using M = MConstants::GAME_MODES;

@@ -6,6 +6,8 @@
 #include "analytics/AnalyticsService.h"
 #include "arena/ArenaModule.h"
 #include "audio/AudioModule.h"
+#include "combat/CombatModule.h"
+#include "destructible/Destructible.h"
 #include "input/Input.h"
 #include "menus/MenuAutopilot.h"
 #include "menus/MenuModule.h"
@@ -33,12 +35,14 @@ void RegisterModules() {
   RegisterMiniMapTypes();
   RegisterAdSdkTypes();
   RegisterVehicleTypes();
+  RegisterDestructibleTypes();
   RegisterProfileTypes();
   RegisterRosterTypes();
   RegisterSharedUtilityTypes();
   RegisterAnalyticsTypes();
   RegisterAdsTypes();
   RegisterMenuTypes();
+  RegisterCombatTypes();
   RegisterArenaTypes();
 }
 
