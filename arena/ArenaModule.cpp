@@ -1,12 +1,12 @@
 #include "arena/ArenaModule.h"
 
-#include "arena/ArenaStandIn.h"
 #include "arena/EnemyCarTypes.h"
 #include "arena/GameOverMenuManager.h"
 #include "arena/HUDController.h"
 #include "arena/HealthKit.h"
 #include "arena/PauseMenuManager.h"
 #include "arena/ReviveMenuManager.h"
+#include "arena/SAICSmartAICar.h"
 #include "arena/HudMenuManager.h"
 #include "arena/Level.h"
 #include "arena/LevelsManager.h"
@@ -30,6 +30,24 @@ namespace wv {
 
 namespace {
 
+// A level that cannot be played fails the scene's load instead of half playing.
+std::string CheckLevel(const Level& l) {
+  const std::string name = "level '" + l.gameObject()->name() + "': ";
+  if (!l.LastKnownPosition) return name + "no start pose (LastKnownPosition)";
+  if (l.SpwanPoints.empty()) return name + "no spawn points (SpwanPoints)";
+  for (size_t i = 0; i < l.SpwanPoints.size(); ++i)
+    if (!l.SpwanPoints[i]) return name + "spawn point " + std::to_string(i) + " is not set";
+  if (!(l.time > 0)) return name + "no par time or time limit (time must be above 0)";
+  return {};
+}
+
+std::string CheckLevelsManager(const LevelsManager& m) {
+  if (m.Levels.empty()) return "no levels (Levels)";
+  for (size_t i = 0; i < m.Levels.size(); ++i)
+    if (!m.Levels[i]) return "level " + std::to_string(i + 1) + " of Levels is not set";
+  return {};
+}
+
 void RegisterLevelSession(TypeRegistry& r) {
   r.ComponentType<Level>("Level")
       .field("smartCarList", &Level::smartCarList)
@@ -50,7 +68,8 @@ void RegisterLevelSession(TypeRegistry& r) {
       .method("ActiveCamera", &Level::ActiveCamera)
       .method("DeActiveCameras", &Level::DeActiveCameras)
       .method("activeCars", &Level::activeCars)
-      .method("setTimesList", &Level::setTimesList);
+      .method("setTimesList", &Level::setTimesList)
+      .validate(CheckLevel);
 
   r.ComponentType<LevelsManager>("LevelsManager")
       .field("Levels", &LevelsManager::Levels)
@@ -94,7 +113,8 @@ void RegisterLevelSession(TypeRegistry& r) {
       .method("PlayZombieHitSound", &LevelsManager::PlayZombieHitSound)
       .method("PlayPlayerHitSound", &LevelsManager::PlayPlayerHitSound)
       .method("PlayMissileImpactSound", &LevelsManager::PlayMissileImpactSound)
-      .method("PlayHealthSound", &LevelsManager::PlayHealthSound);
+      .method("PlayHealthSound", &LevelsManager::PlayHealthSound)
+      .validate(CheckLevelsManager);
 
   r.ComponentType<Timer>("Timer")
       .field("timerLabel", &Timer::timerLabel)
@@ -261,21 +281,6 @@ void RegisterResults(TypeRegistry& r) {
       .field("spinSpeed", &HealthKit::spinSpeed);
 }
 
-void RegisterStandIn(TypeRegistry& r) {
-  r.ComponentType<ArenaStandIn>("ArenaStandIn")
-      .field("selectableVehicles", &ArenaStandIn::selectableVehicles)
-      .field("startPoses", &ArenaStandIn::startPoses)
-      .field("multiPlayerStart", &ArenaStandIn::multiPlayerStart)
-      .field("modeLabel", &ArenaStandIn::modeLabel)
-      .field("hintLabel", &ArenaStandIn::hintLabel)
-      .field("speedLabel", &ArenaStandIn::speedLabel)
-      .field("selectedVehicleIndex", &ArenaStandIn::selectedVehicleIndex)
-      .field("outOfBoundsTag", &ArenaStandIn::outOfBoundsTag)
-      .field("menuScene", &ArenaStandIn::menuScene)
-      .method("Spawn", &ArenaStandIn::Spawn)
-      .method("ResetCar", &ArenaStandIn::ResetCar);
-}
-
 }  // namespace
 
 void RegisterArenaTypes() {
@@ -283,7 +288,6 @@ void RegisterArenaTypes() {
   RegisterLevelSession(r);
   RegisterHud(r);
   RegisterResults(r);
-  RegisterStandIn(r);
   RegisterEnemyCarTypes(r);
 }
 

@@ -198,7 +198,7 @@ void HudMenuManager::Revive() {
   if (PlayerCarSpawner* spawner = PlayerCarSpawner::instance) spawner->ResetCar();
   Invoke("EnableDamage", 2);
   // The last enemy fell while the player was wrecked: the level is won now.
-  if (TotalEnemiesKilled >= TotalEnemiesToKill && !InMode(Mode::FREE)) GameComplete();
+  if (TotalEnemiesToKill > 0 && TotalEnemiesKilled >= TotalEnemiesToKill && !InMode(Mode::FREE)) GameComplete();
 }
 
 void HudMenuManager::EnableDamage() { isDamageEnabled = true; }

@@ -12,12 +12,13 @@
 
 namespace wv {
 
+class SAICSmartAICar;
 class SceneObject;
 class Transform;
 
 class Level : public Component {
  public:
-  std::vector<Ref<Component>> smartCarList;  // hand-placed AI cars (their car component)
+  std::vector<Ref<SAICSmartAICar>> smartCarList;  // AI cars placed in the level by hand
   int noLaps = 0;                            // not read
   Ref<Transform> LastKnownPosition;          // the player's start pose
   Ref<SceneObject> multipalyerAi;            // online arena only

@@ -1,5 +1,6 @@
 #include "arena/MiniMapMarks.h"
 
+#include "arena/SAICSmartAICar.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "core/Time.h"
@@ -41,15 +42,15 @@ void MiniMapMarks::Update() {
 }
 
 void MiniMapMarks::markEnemies() {
-  std::vector<SceneObject*> enemies;
-  Engine::Get().ForEachObject(
-      [&](SceneObject* o) {
-        for (auto& c : o->components())
-          if (c->typeInfo() && c->typeInfo()->name == "SAICSmartAICar") enemies.push_back(o);
-      },
-      true);
-  for (SceneObject* o : enemies)
-    if (!o->GetComponent<MiniMapIcon>()) Mark(o, Color(0.95f, 0.2f, 0.15f, 1), MiniMapShape::Arrow, 13, 2, true);
+  for (SAICSmartAICar* car : FindObjectsOfType<SAICSmartAICar>(true)) {
+    MiniMapIcon* icon = car->GetComponent<MiniMapIcon>();
+    if (!icon) {
+      Mark(car->gameObject(), Color(0.95f, 0.2f, 0.15f, 1), MiniMapShape::Arrow, 13, 2, true);
+    } else if (car->isDead && icon->shape != MiniMapShape::Dot) {
+      // A wreck stays where it is, small and grey, and is not pointed to from the rim.
+      Mark(car->gameObject(), Color(0.45f, 0.45f, 0.48f, 0.9f), MiniMapShape::Dot, 8, 0, false);
+    }
+  }
 }
 
 }  // namespace wv
