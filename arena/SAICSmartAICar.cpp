@@ -162,7 +162,7 @@ void SAICSmartAICar::Update() {
   alignWheel(RearLeftWheelCollider.get(), RearLeftWheelTransform.get(), rotationValueRL, false, dt);
   alignWheel(RearRightWheelCollider.get(), RearRightWheelTransform.get(), rotationValueRR, false, dt);
   updateSkid(dt);
-  updateGearbox();
+  GearboxStep();
   updateLean(dt);
   updateSmoke();
   if (SceneObject* nav = navigatorObject.get()) nav->transform()->SetLocalPosition(Vector3::zero());
@@ -227,7 +227,8 @@ void SAICSmartAICar::DrivingStep(float dt) {
     case WheelType::RWD: drive(rl), drive(rr); break;
     case WheelType::AWD: drive(fl), drive(fr), drive(rl), drive(rr); break;
   }
-  float brake = ApplyWheelBrakeTorque();
+  // A wreck's wheels are locked: it stays where it burns.
+  float brake = isDead ? brakeTorque : ApplyWheelBrakeTorque();
   for (auto& ref : allWheelColliders)
     if (WheelCollider* wc = ref.get()) wc->brakeTorque = brake;
 }
@@ -433,15 +434,22 @@ void SAICSmartAICar::updateLean(float dt) {
   applyCenterOfMass();
 }
 
-void SAICSmartAICar::updateGearbox() {
+int SAICSmartAICar::GearboxStep() {
   int gears = std::min(totalGears, static_cast<int>(gearSpeed.size()));
   WheelCollider* fl = FrontLeftWheelCollider.get();
+  int target = -1;
   if (currentGear < gears - 1 && !changingGear && speed >= gearSpeed[static_cast<size_t>(currentGear)] * 1.1f &&
-      fl && fl->rpm() >= 0)
-    StartCoroutine(ChangingGear(currentGear + 1));
+      fl && fl->rpm() >= 0) {
+    target = currentGear + 1;
+    StartCoroutine(ChangingGear(target));
+  }
+  // The change just started blocks this one: at most one change per frame.
   if (currentGear >= 1 && currentGear - 1 < gears && !changingGear &&
-      speed < 0.9f * gearSpeed[static_cast<size_t>(currentGear - 1)])
-    StartCoroutine(ChangingGear(currentGear - 1));
+      speed < 0.9f * gearSpeed[static_cast<size_t>(currentGear - 1)]) {
+    target = currentGear - 1;
+    StartCoroutine(ChangingGear(target));
+  }
+  return target;
 }
 
 Routine SAICSmartAICar::ChangingGear(int gear) {

@@ -163,6 +163,8 @@ class SAICSmartAICar : public Component {
   void ObstacleRays();
   void RecoveryStep(float dt);
   void AntiRollStep();
+  // The gearbox's per-frame rule; the gear a change it starts heads for, else -1.
+  int GearboxStep();
 
  private:
   void setUpPhysics();
@@ -173,7 +175,6 @@ class SAICSmartAICar : public Component {
   void updateSkid(float dt);
   void updateSmoke();
   void updateLean(float dt);
-  void updateGearbox();
   float rayContribution(Vector3 origin, Vector3 direction, float length, float atZero, bool& hit) const;
 
   float nextPlayerSearch_ = 0;

@@ -28,6 +28,10 @@ class CombatTest : public ::testing::Test {
     InstallPhysics(world.engine());
   }
   void Steps(int n) { world.Step(n, 0.02); }
+  // Physics steps until game time reaches `t`.
+  void RunTo(float t) {
+    while (Now() < t) Steps(1);
+  }
   float Now() { return world.engine().time().time; }
   TestWorld world;
 };
@@ -89,23 +93,23 @@ TEST_F(CombatTest, WreckEffectsThrowTheDebrisHideTheCarAndClearUpOnTime) {
     }
     // Nothing goes before the clean-up; then the flames go 0.1 s later and
     // piece i goes i x 0.5 s later.
-    world.StepUntil([&] { return Now() - start >= c.clearAt - 0.05f; }, 30, 0.02);
+    RunTo(start + c.clearAt - 0.05f);
     EXPECT_TRUE(fire.get() && fire->activeInHierarchy());
     for (auto& p : pieces) EXPECT_TRUE(p.get() && p->activeInHierarchy());
-    world.StepUntil([&] { return Now() - start >= c.clearAt + 0.05f; }, 30, 0.02);
+    RunTo(start + c.clearAt + 0.05f);
     ASSERT_TRUE(fire.get());
     EXPECT_FALSE(fire->activeInHierarchy());
     EXPECT_FALSE(pieces[0].get());
     ASSERT_TRUE(pieces[1].get());
     EXPECT_FALSE(pieces[1]->activeInHierarchy());
-    world.StepUntil([&] { return Now() - start >= c.clearAt + 0.15f; }, 30, 0.02);
+    RunTo(start + c.clearAt + 0.15f);
     EXPECT_FALSE(fire.get());
-    world.StepUntil([&] { return Now() - start >= c.clearAt + 0.46f; }, 30, 0.02);
+    RunTo(start + c.clearAt + 0.46f);
     EXPECT_TRUE(pieces[1].get());
-    world.StepUntil([&] { return Now() - start >= c.clearAt + 0.54f; }, 30, 0.02);
+    RunTo(start + c.clearAt + 0.54f);
     EXPECT_FALSE(pieces[1].get());
     EXPECT_TRUE(pieces[2].get());
-    world.StepUntil([&] { return Now() - start >= c.clearAt + 1.04f; }, 30, 0.02);
+    RunTo(start + c.clearAt + 1.04f);
     EXPECT_FALSE(pieces[2].get());
   }
 }
