@@ -1,15 +1,16 @@
 #include "arena/ArenaModule.h"
 
-#include "arena/ArenaStandIn.h"
 #include "arena/EnemyCarTypes.h"
 #include "arena/GameOverMenuManager.h"
 #include "arena/HUDController.h"
 #include "arena/HealthKit.h"
 #include "arena/PauseMenuManager.h"
 #include "arena/ReviveMenuManager.h"
+#include "arena/SAICSmartAICar.h"
 #include "arena/HudMenuManager.h"
 #include "arena/Level.h"
 #include "arena/LevelsManager.h"
+#include "arena/MiniMapMarks.h"
 #include "arena/PlayerCarHooks.h"
 #include "arena/PlayerCarSpawner.h"
 #include "arena/ReadyToGO.h"
@@ -17,6 +18,7 @@
 #include "audio/SoundSource.h"
 #include "core/Transform.h"
 #include "core/TypeRegistry.h"
+#include "minimap/MiniMap.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
@@ -27,6 +29,24 @@
 namespace wv {
 
 namespace {
+
+// A level that cannot be played fails the scene's load instead of half playing.
+std::string CheckLevel(const Level& l) {
+  const std::string name = "level '" + l.gameObject()->name() + "': ";
+  if (!l.LastKnownPosition) return name + "no start pose (LastKnownPosition)";
+  if (l.SpwanPoints.empty()) return name + "no spawn points (SpwanPoints)";
+  for (size_t i = 0; i < l.SpwanPoints.size(); ++i)
+    if (!l.SpwanPoints[i]) return name + "spawn point " + std::to_string(i) + " is not set";
+  if (!(l.time > 0)) return name + "no par time or time limit (time must be above 0)";
+  return {};
+}
+
+std::string CheckLevelsManager(const LevelsManager& m) {
+  if (m.Levels.empty()) return "no levels (Levels)";
+  for (size_t i = 0; i < m.Levels.size(); ++i)
+    if (!m.Levels[i]) return "level " + std::to_string(i + 1) + " of Levels is not set";
+  return {};
+}
 
 void RegisterLevelSession(TypeRegistry& r) {
   r.ComponentType<Level>("Level")
@@ -44,10 +64,12 @@ void RegisterLevelSession(TypeRegistry& r) {
       .field("levelEnvSetting", &Level::levelEnvSetting)
       .field("index", &Level::index)
       .field("missionText", &Level::missionText)
+      .field("resetPoint", &Level::resetPoint)
       .method("ActiveCamera", &Level::ActiveCamera)
       .method("DeActiveCameras", &Level::DeActiveCameras)
       .method("activeCars", &Level::activeCars)
-      .method("setTimesList", &Level::setTimesList);
+      .method("setTimesList", &Level::setTimesList)
+      .validate(CheckLevel);
 
   r.ComponentType<LevelsManager>("LevelsManager")
       .field("Levels", &LevelsManager::Levels)
@@ -91,7 +113,8 @@ void RegisterLevelSession(TypeRegistry& r) {
       .method("PlayZombieHitSound", &LevelsManager::PlayZombieHitSound)
       .method("PlayPlayerHitSound", &LevelsManager::PlayPlayerHitSound)
       .method("PlayMissileImpactSound", &LevelsManager::PlayMissileImpactSound)
-      .method("PlayHealthSound", &LevelsManager::PlayHealthSound);
+      .method("PlayHealthSound", &LevelsManager::PlayHealthSound)
+      .validate(CheckLevelsManager);
 
   r.ComponentType<Timer>("Timer")
       .field("timerLabel", &Timer::timerLabel)
@@ -109,6 +132,7 @@ void RegisterLevelSession(TypeRegistry& r) {
       .field("Tutorial", &ReadyToGO::Tutorial)
       .field("loading", &ReadyToGO::loading)
       .field("msgText", &ReadyToGO::msgText)
+      .field("levelText", &ReadyToGO::levelText)
       .method("StartGame", &ReadyToGO::StartGame)
       .method("readyToGo", &ReadyToGO::readyToGo)
       .method("Counter", &ReadyToGO::Counter)
@@ -169,6 +193,7 @@ void RegisterHud(TypeRegistry& r) {
       .field("health", &HudMenuManager::health)
       .field("resetButton", &HudMenuManager::resetButton)
       .field("pauseButton", &HudMenuManager::pauseButton)
+      .field("killsText", &HudMenuManager::killsText)
       .method("doDamage", static_cast<void (HudMenuManager::*)(float)>(&HudMenuManager::doDamage))
       .method("refreshHealth", &HudMenuManager::refreshHealth)
       .method("DisplayHealth", &HudMenuManager::DisplayHealth)
@@ -249,25 +274,11 @@ void RegisterResults(TypeRegistry& r) {
       .method("UpdateAmmo", &HUDController::UpdateAmmo)
       .method("OnPickupTextChanged", &HUDController::OnPickupTextChanged)
       .method("UpdatePickUpCurrency", &HUDController::UpdatePickUpCurrency);
+  r.ComponentType<MiniMapMarks>("MiniMapMarks").field("miniMap", &MiniMapMarks::miniMap);
   r.ComponentType<HealthKit>("HealthKit")
       .field("healthToIncrease", &HealthKit::healthToIncrease)
       .field("objectToPoolBack", &HealthKit::objectToPoolBack)
       .field("spinSpeed", &HealthKit::spinSpeed);
-}
-
-void RegisterStandIn(TypeRegistry& r) {
-  r.ComponentType<ArenaStandIn>("ArenaStandIn")
-      .field("selectableVehicles", &ArenaStandIn::selectableVehicles)
-      .field("startPoses", &ArenaStandIn::startPoses)
-      .field("multiPlayerStart", &ArenaStandIn::multiPlayerStart)
-      .field("modeLabel", &ArenaStandIn::modeLabel)
-      .field("hintLabel", &ArenaStandIn::hintLabel)
-      .field("speedLabel", &ArenaStandIn::speedLabel)
-      .field("selectedVehicleIndex", &ArenaStandIn::selectedVehicleIndex)
-      .field("outOfBoundsTag", &ArenaStandIn::outOfBoundsTag)
-      .field("menuScene", &ArenaStandIn::menuScene)
-      .method("Spawn", &ArenaStandIn::Spawn)
-      .method("ResetCar", &ArenaStandIn::ResetCar);
 }
 
 }  // namespace
@@ -277,7 +288,6 @@ void RegisterArenaTypes() {
   RegisterLevelSession(r);
   RegisterHud(r);
   RegisterResults(r);
-  RegisterStandIn(r);
   RegisterEnemyCarTypes(r);
 }
 

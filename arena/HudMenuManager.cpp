@@ -78,7 +78,15 @@ void HudMenuManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+void HudMenuManager::refreshKills() {
+  if (TotalEnemiesKilled == shownKills_ && TotalEnemiesToKill == shownTotal_) return;
+  shownKills_ = TotalEnemiesKilled;
+  shownTotal_ = TotalEnemiesToKill;
+  if (Text* t = killsText.get()) t->SetText(Str("WRECKED ", TotalEnemiesKilled, " / ", TotalEnemiesToKill));
+}
+
 void HudMenuManager::Update() {
+  refreshKills();
   if (!Input::backKeyDown()) return;
   PlayerCarSpawner* spawner = PlayerCarSpawner::instance;
   SceneObject* pause = spawner ? spawner->PauseMenu.get() : nullptr;
@@ -190,7 +198,7 @@ void HudMenuManager::Revive() {
   if (PlayerCarSpawner* spawner = PlayerCarSpawner::instance) spawner->ResetCar();
   Invoke("EnableDamage", 2);
   // The last enemy fell while the player was wrecked: the level is won now.
-  if (TotalEnemiesKilled >= TotalEnemiesToKill && !InMode(Mode::FREE)) GameComplete();
+  if (TotalEnemiesToKill > 0 && TotalEnemiesKilled >= TotalEnemiesToKill && !InMode(Mode::FREE)) GameComplete();
 }
 
 void HudMenuManager::EnableDamage() { isDamageEnabled = true; }
@@ -217,7 +225,8 @@ void HudMenuManager::Fire() {
 
 void HudMenuManager::RefreshMissileStats() {
   if (Text* t = missileText.get()) t->SetText(Str(MissileCount));
-  Show(missileButton, MissileCount > 0);
+  // The fire button shows while there are missiles and the car has a launcher.
+  Show(missileButton, MissileCount > 0 && MissileLauncher());
 }
 
 void HudMenuManager::updateMissile(int msCount) {

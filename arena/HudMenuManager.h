@@ -59,6 +59,7 @@ class HudMenuManager : public Component, public IReviveTarget {
   Ref<SceneObject> health;       // the health panel (hidden in free and tricks modes)
   Ref<SceneObject> resetButton;  // hidden in multiplayer
   Ref<SceneObject> pauseButton;  // hidden once the level is decided
+  Ref<Text> killsText;           // "WRECKED kills / total"
 
   void Awake() override;
   void Start() override;
@@ -100,7 +101,9 @@ class HudMenuManager : public Component, public IReviveTarget {
   bool decided() const { return decided_; }
 
  private:
+  void refreshKills();
   bool decided_ = false;
+  int shownKills_ = -1, shownTotal_ = -1;
   bool gameOverShown_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "arena/SAICSmartAICar.h"
 #include "core/SceneObject.h"
 #include "profile/PlayerDataController.h"
 
@@ -10,8 +11,8 @@ namespace wv {
 void Level::OnEnable() {
   // With the profile's default mode the level's enemies come from its spawn markers.
   if (PlayerDataController* store = PlayerDataController::Instance; store && store->playerData.CurrentMode == 1)
-    for (const Ref<Component>& car : smartCarList)
-      if (Component* c = car.get()) c->gameObject()->SetActive(false);
+    for (const Ref<SAICSmartAICar>& car : smartCarList)
+      if (SAICSmartAICar* c = car.get()) c->gameObject()->SetActive(false);
 }
 
 void Level::ActiveCamera(int which) {
@@ -29,12 +30,14 @@ void Level::DeActiveCameras() {
 
 void Level::activeCars() {
   if (index < 0 || index >= static_cast<int>(smartCarList.size())) return;
-  if (Component* c = smartCarList[static_cast<size_t>(index)].get()) c->SetEnabled(true);
+  if (SAICSmartAICar* c = smartCarList[static_cast<size_t>(index)].get()) c->SetEnabled(true);
   ++index;
 }
 
 void Level::setTimesList() {
-  // Filled from the hand-placed cars' finishing times once the AI cars exist in this build.
+  timesList.clear();
+  for (const Ref<SAICSmartAICar>& car : smartCarList)
+    if (SAICSmartAICar* c = car.get()) timesList.push_back(c->endTime - c->startTime);
   std::sort(timesList.begin(), timesList.end());
 }
 

@@ -12,12 +12,13 @@
 
 namespace wv {
 
+class SAICSmartAICar;
 class SceneObject;
 class Transform;
 
 class Level : public Component {
  public:
-  std::vector<Ref<Component>> smartCarList;  // hand-placed AI cars (their car component)
+  std::vector<Ref<SAICSmartAICar>> smartCarList;  // AI cars placed in the level by hand
   int noLaps = 0;                            // not read
   Ref<Transform> LastKnownPosition;          // the player's start pose
   Ref<SceneObject> multipalyerAi;            // online arena only
@@ -32,6 +33,8 @@ class Level : public Component {
   int index = 0;  // next hand-placed car to enable
   // The objective the start screen shows for this level; empty: the course objective.
   std::string missionText;
+  // Where a reset puts the player's car in this level (turned about); unset: the scene's reset point.
+  Ref<Transform> resetPoint;
 
   void OnEnable() override;
 

@@ -38,6 +38,7 @@ void LevelsManager::Awake() {
       if (Level* l = CurrentLevel()) {
         l->gameObject()->SetActive(true);
         SpwanPoints = l->SpwanPoints;
+        if (l->resetPoint) LastResetPoint = l->resetPoint;
       }
       break;
     case M::FREE:

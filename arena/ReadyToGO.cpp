@@ -1,5 +1,7 @@
 #include "arena/ReadyToGO.h"
 
+#include <algorithm>
+
 #include "arena/Level.h"
 #include "arena/LevelsManager.h"
 #include "core/SceneObject.h"
@@ -30,6 +32,16 @@ std::string ReadyToGO::Objective() {
   return "Collect All Checkpoints To Complete Level.";
 }
 
+std::string ReadyToGO::Heading() {
+  switch (MConstants::CurrentGameMode) {
+    case Mode::FREE: return "FREE RIDE";
+    case Mode::TRICKS: return "TRICKS";
+    case Mode::MULTI_PLAYER: return "ONLINE";
+    case Mode::LEVEL: break;
+  }
+  return "LEVEL " + std::to_string(std::clamp(MConstants::CurrentLevelNumber, 1, MConstants::MaxLevelNumbers));
+}
+
 void ReadyToGO::Start() {
   count = 5;
   MConstants::isTimeStart = false;
@@ -44,6 +56,7 @@ void ReadyToGO::Start() {
     return;
   }
   if (Text* t = msgText.get()) t->SetText(Objective());
+  if (Text* t = levelText.get()) t->SetText(Heading());
   Show(MissionInfo, true);
   Show(loading, false);
 }
@@ -57,7 +70,10 @@ void ReadyToGO::StartGame() {
   }
   readyToGo();
   // The tutorial belongs to the first level of the levels mode only.
-  if (MConstants::CurrentGameMode == Mode::LEVEL && MConstants::CurrentLevelNumber == 1) Show(Tutorial, true);
+  if (MConstants::CurrentGameMode == Mode::LEVEL && MConstants::CurrentLevelNumber == 1 && Tutorial) {
+    Show(Tutorial, true);
+    Invoke("CloseTutorial", 12);
+  }
 }
 
 void ReadyToGO::readyToGo() {

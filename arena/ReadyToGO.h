@@ -26,6 +26,7 @@ class ReadyToGO : public Component {
   Ref<SceneObject> Tutorial;
   Ref<SceneObject> loading;
   Ref<Text> msgText;
+  Ref<Text> levelText;  // the start screen's heading ("LEVEL 3", "FREE RIDE")
 
   void Start() override;
 
@@ -36,6 +37,8 @@ class ReadyToGO : public Component {
 
   // The objective for the session's mode (and, in the levels mode, the live level).
   static std::string Objective();
+  // The start screen's heading for the session's mode and level.
+  static std::string Heading();
 };
 
 }  // namespace wv

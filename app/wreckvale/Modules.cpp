@@ -11,6 +11,7 @@
 #include "input/Input.h"
 #include "menus/MenuAutopilot.h"
 #include "menus/MenuModule.h"
+#include "minimap/MiniMap.h"
 #include "nav/Navigation.h"
 #include "physics/PhysicsService.h"
 #include "profile/ProfileModule.h"
@@ -31,6 +32,7 @@ void RegisterModules() {
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
+  RegisterMiniMapTypes();
   RegisterAdSdkTypes();
   RegisterVehicleTypes();
   RegisterDestructibleTypes();
