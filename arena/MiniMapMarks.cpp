@@ -42,7 +42,7 @@ void MiniMapMarks::Update() {
 }
 
 void MiniMapMarks::markEnemies() {
-  for (SAICSmartAICar* car : FindObjectsOfType<SAICSmartAICar>(true)) {
+  for (SAICSmartAICar* car : SAICSmartAICar::All()) {
     MiniMapIcon* icon = car->GetComponent<MiniMapIcon>();
     if (!icon) {
       Mark(car->gameObject(), Color(0.95f, 0.2f, 0.15f, 1), MiniMapShape::Arrow, 13, 2, true);

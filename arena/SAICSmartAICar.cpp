@@ -70,6 +70,26 @@ float SAICSmartAICar::MissileDamageRatio(int levelNumber) {
 
 // ---------------------------------------------------------------- lifecycle
 
+std::vector<Ref<SAICSmartAICar>>& SAICSmartAICar::registry() {
+  static std::vector<Ref<SAICSmartAICar>> cars;
+  return cars;
+}
+
+std::vector<SAICSmartAICar*> SAICSmartAICar::All() {
+  auto& cars = registry();
+  std::erase_if(cars, [](const Ref<SAICSmartAICar>& c) { return !c; });
+  std::vector<SAICSmartAICar*> out;
+  out.reserve(cars.size());
+  for (auto& c : cars) out.push_back(c.get());
+  return out;
+}
+
+void SAICSmartAICar::Awake() { registry().emplace_back(this); }
+
+void SAICSmartAICar::OnDestroy() {
+  std::erase_if(registry(), [this](const Ref<SAICSmartAICar>& c) { return !c || c.get() == this; });
+}
+
 void SAICSmartAICar::OnEnable() {
   startTime = Time::time();
   endTime = Time::time() + static_cast<float>(Random::Range(800, 1000));
@@ -256,7 +276,13 @@ void SAICSmartAICar::NavigationStep() {
     SceneObject* target = FollowPlayer ? player() : nullptr;
     Vector3 destination = target ? target->transform()->position() : wp;
     if (FollowPlayer && !target) destination = self->position();
-    if (agent->isActiveAndEnabled()) agent->SetDestination(destination);
+    // The same destination again changes nothing for the agent, which follows
+    // the car by itself every frame; only a move of the goal is passed on.
+    if (agent->isActiveAndEnabled() &&
+        (!agent->hasPath() || (destination - lastDestination_).sqrMagnitude() > 0.25f * 0.25f)) {
+      agent->SetDestination(destination);
+      lastDestination_ = destination;
+    }
     d = self->InverseTransformDirection(agent->desiredVelocity());
   }
 
@@ -375,15 +401,11 @@ void SAICSmartAICar::alignWheel(WheelCollider* wc, Transform* model, float& rota
   Transform* wt = wc->transform();
   float scale = transform()->localScale().y;
   Vector3 centre = wt->TransformPoint(wc->center);
-  Vector3 down = -wt->up();
-  RaycastHit hit;
-  bool onGround = false;
-  if (Physics::Raycast(centre, down, hit, (wc->suspensionDistance + wc->radius) * scale, LayerMask::DefaultRaycastLayers,
-                       QueryTriggerInteraction::Ignore)) {
-    Rigidbody* own = rigid.get();
-    onGround = hit.collider && !hit.collider->isTrigger && !(own && hit.collider->attachedRigidbody() == own);
-  }
-  if (onGround) model->SetPosition(hit.point + wt->up() * (wc->radius * scale));
+  // The wheel's own ground probe is the ray down from its centre over the
+  // suspension and the tyre (solid ground only, never the car itself), cast in
+  // the last physics step: the wheel sits on what it found, else hangs free.
+  WheelHit hit;
+  if (wc->GetGroundHit(hit)) model->SetPosition(hit.point + wt->up() * (wc->radius * scale));
   else model->SetPosition(centre - wt->up() * (wc->suspensionDistance * scale));
   rotation = std::fmod(rotation + wc->rpm() * 6 * dt, 360.0f);
   Quaternion turn = front ? Quaternion::Euler(rotation, wc->steerAngle, 0) : Quaternion::Euler(rotation, 0, 0);
