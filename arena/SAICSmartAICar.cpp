@@ -299,7 +299,11 @@ void SAICSmartAICar::NavigationStep() {
     motorInput = speed < 5 ? ClampLowFirst(std::fabs(d.z), 0.5f, ceiling) : ClampLowFirst(std::fabs(d.z), 0, ceiling);
   } else {
     brakeInput = speed < 25 ? 0.0f : Mathf::Lerp(0, 1, std::fabs(steerInput));
-    motorInput = ClampLowFirst(std::fabs(d.z) - std::fabs(d.x), 0.5f, 1) - std::fabs(newInputSteer) * 0.5f;
+    // Backing out of trouble, the obstacle ahead must not take the throttle
+    // away: a nose against a wall gives a correction of 1 or more, which would
+    // leave it no drive at all and stuck for good.
+    float avoid = reversing ? 0.0f : std::fabs(newInputSteer) * 0.5f;
+    motorInput = ClampLowFirst(std::fabs(d.z) - std::fabs(d.x), 0.5f, 1) - avoid;
   }
 
   if (v.magnitude() < static_cast<float>(nextWaypointPassRadius)) {
