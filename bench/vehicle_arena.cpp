@@ -16,6 +16,8 @@
 
 #include "arena/ArenaModule.h"
 #include "audio/AudioModule.h"
+#include "combat/CombatModule.h"
+#include "destructible/Destructible.h"
 #include "core/Application.h"
 #include "core/Engine.h"
 #include "core/Log.h"
@@ -61,8 +63,10 @@ struct Arena {
       RegisterAudioTypes();
       RegisterUiTypes();
       RegisterVehicleTypes();
+      RegisterDestructibleTypes();
       RegisterProfileTypes();
       RegisterSharedUtilityTypes();
+      RegisterCombatTypes();
       RegisterArenaTypes();
       registered = true;
     }

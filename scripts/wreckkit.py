@@ -27,8 +27,9 @@ def bounds(mesh):
 
 
 def fire(name="Fire", scale=1.0, seed=0, position=(0, 0, 0)):
-    """Flames with smoke above them and a burst of sparks, and the blast sound
-    (it plays when the effect is switched on). Switched off until the wreck."""
+    """Flames with smoke above them, a burst of sparks, the blast sound (it plays
+    when the effect is switched on) and a wrecking volume that breaks the props
+    round it. Switched off until the wreck."""
     def ps(**fields):
         c = {"$type": "ParticleSystem", "castShadows": False}
         if seed:
@@ -49,6 +50,10 @@ def fire(name="Fire", scale=1.0, seed=0, position=(0, 0, 0)):
                 ps(duration=10, loop=True, lifetime=3.2, speed=2.2 * scale, size=1.4 * scale, endSize=4.5 * scale,
                    colorOverLife=["#3a3634c0", "#4a4644a0", "#6a666440", "#80808000"], emissionRate=11,
                    shape="Cone", shapeAngle=18, shapeRadius=0.6 * scale, maxParticles=50, material="fx/smoke")]},
+            # Props caught in the blast are wrecked outright.
+            {"name": "Blast", "layer": "Trigger", "components": [
+                {"$type": "SphereCollider", "isTrigger": True, "radius": round(4 * scale, 2)},
+                {"$type": "Destroyer"}]},
             {"name": "Sparks", "components": [
                 ps(duration=1, loop=False, lifetime=0.8, speed=9 * scale, size=0.35 * scale, endSize=0.1,
                    colorOverLife=["#ffffe0", "#ffc040", "#ff602000"], emissionRate=0,

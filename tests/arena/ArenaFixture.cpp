@@ -50,9 +50,9 @@ ArenaTest::ArenaTest() {
   RegisterUiTypes();
   RegisterMiniMapTypes();
   RegisterVehicleTypes();
+  RegisterDestructibleTypes();
   RegisterProfileTypes();
   RegisterSharedUtilityTypes();
-  RegisterDestructibleTypes();
   RegisterCombatTypes();
   RegisterArenaTypes();
   InstallInput(world.engine());

@@ -63,12 +63,15 @@ void EnemyCarTest::LoadYard(const std::string& more) {
     {"name": "SpawnPoints", "children": [
       {"name": "S1", "position": [60, 0.6, 60]}, {"name": "S2", "position": [-60, 0.6, 60]},
       {"name": "S3", "position": [-60, 0.6, -60]}, {"name": "S4", "position": [60, 0.6, -60]}]},
+    {"name": "Level1", "components": [{"$type": "Level", "LastKnownPosition": "Level1/Start", "time": 300,
+       "SpwanPoints": ["SpawnPoints/S1", "SpawnPoints/S2", "SpawnPoints/S3", "SpawnPoints/S4"]}],
+     "children": [{"name": "Start", "position": [0, 0.6, -80]}]},
     {"name": "Circuit", "components": [{"$type": "SAICWaypointsContainer", "waypoints": [
        "Circuit/W1", "Circuit/W2", "Circuit/W3", "Circuit/W4"]}], "children": [
       {"name": "W1", "position": [48, 0, 40]}, {"name": "W2", "position": [-32, 0, 40]},
       {"name": "W3", "position": [-32, 0, -40]}, {"name": "W4", "position": [48, 0, -40]}]},
     {"name": "Session", "components": [
-      {"$type": "LevelsManager", "SpwanPoints": ["SpawnPoints/S1", "SpawnPoints/S2", "SpawnPoints/S3", "SpawnPoints/S4"],
+      {"$type": "LevelsManager", "Levels": ["Level1"],
        "player": "Player", "reserverVehicles": )", reserveTemplates, R"(},
       {"$type": "HudMenuManager"}]},
     {"name": "Player", "tag": "Player", "layer": "Vehicles", "position": [0, 1, -80], "components": [

@@ -10,6 +10,9 @@
 #include "arena/HudMenuManager.h"
 #include "audio/SoundSource.h"
 #include "combat/ExplosionController.h"
+#include "combat/PlayerDamage.h"
+#include "core/Template.h"
+#include "destructible/Destructible.h"
 #include "core/Log.h"
 #include "core/Text.h"
 #include "core/Transform.h"
@@ -293,6 +296,126 @@ TEST_F(EnemyFight, HardKnocksOnTheBodyPlayACrashThatRemovesItself) {
   Ref<SceneObject> crash = car->crashAudio->gameObject();
   RunUntil([&] { return !crash; }, 5);
   EXPECT_FALSE(crash.get()) << "gone after " << length << " s";
+}
+
+}  // namespace
+}  // namespace wv::test
+
+namespace wv::test {
+namespace {
+
+TEST_F(EnemyFight, AWreckShedsItsArmourAndItsBlastBreaksThePropsRoundIt) {
+  LoadYard(R"(, {"template": "DestructibleCrate", "name": "Near", "position": [2, 0, 0]},
+             {"template": "DestructibleBarrel", "name": "Far", "position": [12, 0, 0]})");
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(Str("EnemyCar", n));
+    SAICSmartAICar* car = SpawnEnemy(n, Vector3(-2, 1, 0), 0);
+    ASSERT_TRUE(car);
+    HoldStill(car);
+    Steps(10);
+    Transform* t = car->transform();
+    ExplosionController* fx = car->explosionController.get();
+    ASSERT_TRUE(fx);
+    size_t pieces = fx->partsToExplode.size();
+    EXPECT_GE(pieces, 4u);
+    Ref<SceneObject> armour = t->Find("Chassis/Armour")->gameObject();
+    Ref<SceneObject> hull = t->Find("Chassis/Hull")->gameObject();
+    car->doDamage(100);
+    if (n == 1) {
+      // The blast wrecks the crate beside it at once, before any debris could reach it.
+      Steps(2);
+      EXPECT_FALSE(SceneObject::Find("Near"));
+    }
+    EXPECT_FALSE(armour->activeSelf()) << "the armour and the eyes go";
+    EXPECT_FALSE(t->Find("Eyes")->gameObject()->activeSelf());
+    EXPECT_TRUE(hull->activeInHierarchy()) << "the hull stays as the wreck";
+    Steps(25);
+    // Its armour flies: every piece loose, most of them well away and up.
+    int thrown = 0;
+    for (auto& p : fx->partsToExplode) {
+      ASSERT_TRUE(p.get());
+      EXPECT_EQ(p->transform()->parent(), nullptr);
+      thrown += Vector3::Distance(p->transform()->position(), t->position()) > 2.5f;
+    }
+    EXPECT_GE(thrown, int(pieces) - 1);
+    Destroy(car->gameObject());
+    Steps(1);
+  }
+  // The barrel 14 m off stands.
+  ASSERT_TRUE(SceneObject::Find("Far"));
+  EXPECT_FALSE(SceneObject::Find("Far")->GetComponent<Destructible>()->broken());
+}
+
+TEST_F(EnemyFight, APropStandsAGentlePushAndBreaksUnderARam) {
+  for (const char* prop : {"DestructibleCrate", "DestructibleBarrel", "DestructibleFence"}) {
+    SCOPED_TRACE(prop);
+    LoadYard(Str(R"(, {"template": ")", prop, R"(", "name": "Prop", "position": [0, 0, 10]})"));
+    Ref<SceneObject> p = SceneObject::Find("Prop");
+    Steps(50);
+    ASSERT_TRUE(p.get()) << "it stands on its own";
+    EXPECT_NEAR(p->transform()->position().y, 0, 0.05f);
+    // The player's stand-in rolls into it at a walking pace, then rams it.
+    Rigidbody* body = PlayerBody();
+    PlacePlayer(Vector3(0, 0.66f, 4));
+    body->isKinematic = false;
+    body->useGravity = false;
+    Steps(1);
+    body->SetVelocity(Vector3(0, 0, 1));
+    Steps(150);
+    ASSERT_TRUE(p.get()) << "a push moves it";
+    EXPECT_FALSE(p->GetComponent<Destructible>()->broken());
+    body->SetVelocity(Vector3(0, 0, 9));
+    Steps(60);
+    EXPECT_FALSE(p.get()) << "a ram breaks it";
+  }
+}
+
+}  // namespace
+}  // namespace wv::test
+
+namespace wv::test {
+namespace {
+
+TEST_F(EnemyFight, EveryPlayerCarRamsByItsOwnValueAndWrecksWithACopyThatLeavesItWhole) {
+  LoadYard();
+  float last = 0;
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE(Str("PlayerCar", n));
+    std::string err;
+    auto tmpl = Assets::Load<Template>(Str("PlayerCar", n), &err);
+    ASSERT_TRUE(tmpl) << err;
+    SceneObject* car = SceneObject::Instantiate(*tmpl, Vector3(0, 1, 20), Quaternion::identity());
+    ASSERT_TRUE(car);
+    // Its ramming value is the one enemies read; heavier cars hit at least as hard.
+    ASSERT_TRUE(PlayerDamage::instance);
+    EXPECT_EQ(PlayerDamage::instance->gameObject(), car);
+    EXPECT_GE(PlayerDamage::instance->damage, last);
+    EXPECT_GT(PlayerDamage::instance->damage, 0);
+    last = PlayerDamage::instance->damage;
+    EXPECT_TRUE(car->CompareTag("Player"));
+    EXPECT_TRUE(car->transform()->Find("Body")->gameObject()->CompareTag("PlayerCollider"));
+    EXPECT_TRUE(car->transform()->Find("PlayerTarget")->gameObject()->CompareTag("PlayerTarget"));
+    // The wreck plays on a copy of the car's effect, twice over (a revive, then another wreck).
+    auto* own = car->GetComponentInChildren<ExplosionController>();
+    ASSERT_TRUE(own);
+    Steps(5);
+    for (int round = 0; round < 2; ++round) {
+      SceneObject* copy = SceneObject::Instantiate(own->gameObject(), own->transform()->position(),
+                                                   own->transform()->rotation());
+      ASSERT_TRUE(copy);
+      copy->GetComponent<ExplosionController>()->Explode();
+      Steps(10);
+      for (auto& p : copy->GetComponent<ExplosionController>()->partsToExplode) {
+        ASSERT_TRUE(p.get());
+        EXPECT_GT(p->transform()->position().y, 1.0f) << "its scrap flies";
+      }
+    }
+    for (Transform* part : car->transform()->children())
+      EXPECT_TRUE(part->gameObject()->activeSelf()) << part->gameObject()->name() << " of the car stays";
+    for (auto& p : own->partsToExplode) EXPECT_FALSE(p->activeSelf()) << "the car's own effect waits unplayed";
+    Destroy(car);
+    Steps(1);
+  }
 }
 
 }  // namespace

@@ -106,14 +106,17 @@ TEST_F(EnemyCarTest, LevelDataThatCannotBePlayedFailsTheLoadNamingTheLevelAndThe
     SCOPED_TRACE(c.what);
     std::string err;
     std::string json = Str(R"({"objects": [{"name": "Levels", "children": [{"name": "Level3",
-        "components": [{"$type": "Level"}], "children": [{"name": "Enemies", "children": [)", c.inner, "]}]}]}]}");
+        "components": [{"$type": "Level", "LastKnownPosition": "Levels/Level3/Start", "time": 90,
+                        "SpwanPoints": ["Levels/Level3/Start"]}],
+        "children": [{"name": "Start"}, {"name": "Enemies", "children": [)", c.inner, "]}]}]}]}");
     EXPECT_FALSE(world.engine().LoadSceneFromJson(json, "WhirlPoolDerby.json", &err));
     for (const std::string& f : c.fragments) EXPECT_NE(err.find(f), std::string::npos) << err;
   }
   // A reserve marker needs no car of its own; a live one with an enemy car loads.
   std::string err;
   EXPECT_TRUE(world.engine().LoadSceneFromJson(R"({"objects": [{"name": "Levels", "children": [{"name": "Level3",
-      "components": [{"$type": "Level"}], "children": [
+      "components": [{"$type": "Level", "LastKnownPosition": "Levels/Level3/Start", "time": 90,
+                      "SpwanPoints": ["Levels/Level3/Start"]}], "children": [{"name": "Start"},
         {"name": "R", "components": [{"$type": "EnemySelfCreater", "IsReserve": true}]},
         {"name": "L", "components": [{"$type": "EnemySelfCreater", "eneyVehicle": "EnemyCar1"}]}]}]}]})",
                                                "WhirlPoolDerby.json", &err))
