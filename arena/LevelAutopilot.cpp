@@ -68,6 +68,7 @@ void LevelAutopilot::Update() {
     kills_ = 0;
     health_ = -1;
     if (LevelsManager::instance && !finished_) StartCoroutine(Play());
+    else if (!quitAfterResults && scene != "UIScene" && !scene.empty()) StartCoroutine(Leave());
   }
   if (playing_) watch();
 }
@@ -128,6 +129,13 @@ void LevelAutopilot::watch() {
     health_ = hud->currentHealth;
   }
   if (Autopilot* d = driver_.get()) d->chaseTarget = hud->decided() ? nullptr : pickTarget();
+}
+
+Routine LevelAutopilot::Leave() {
+  // A scene without a level to play: back to the menus by the back key.
+  co_await WaitForRealSeconds{1.0f};
+  say("back");
+  Input::InjectBack();
 }
 
 Routine LevelAutopilot::Play() {

@@ -37,6 +37,7 @@ class LevelAutopilot : public Component {
 
  private:
   Routine Play();
+  Routine Leave();
   Routine Click(std::string path);
   bool visible(const std::string& path) const;
   void say(const std::string& line) const;
