@@ -65,6 +65,8 @@ void LevelAutopilot::Update() {
     scene_ = scene;
     StopAllCoroutines();
     playing_ = reported_ = false;
+    enemies_.clear();
+    nextPick_ = 0;
     kills_ = 0;
     health_ = -1;
     if (LevelsManager::instance && !finished_) StartCoroutine(Play());
@@ -88,7 +90,7 @@ Routine LevelAutopilot::Click(std::string path) {
   co_await NextFrame{};
 }
 
-Transform* LevelAutopilot::pickTarget() const {
+Transform* LevelAutopilot::pickTarget() {
   CarController* car = VehicleRegistry::activePlayerVehicle();
   if (!car) return nullptr;
   Vector3 pos = car->transform()->position(), fwd = car->transform()->forward();
@@ -100,8 +102,12 @@ Transform* LevelAutopilot::pickTarget() const {
   // Else the enemy it reaches soonest: near, and ahead rather than behind.
   Transform* best = nullptr;
   float bestCost = std::numeric_limits<float>::infinity();
-  for (SAICSmartAICar* enemy : FindObjectsOfType<SAICSmartAICar>()) {
-    if (enemy->isDead || !enemy->isActiveAndEnabled()) continue;
+  // Every enemy car exists from the level's first frame (reserves switched off until they enter).
+  if (enemies_.empty())
+    for (SAICSmartAICar* enemy : FindObjectsOfType<SAICSmartAICar>(true)) enemies_.emplace_back(enemy);
+  for (const Ref<SAICSmartAICar>& ref : enemies_) {
+    SAICSmartAICar* enemy = ref.get();
+    if (!enemy || enemy->isDead || !enemy->isActiveAndEnabled()) continue;
     Vector3 to = enemy->transform()->position() - pos;
     to.y = 0;
     float cost = to.magnitude() + Vector3::Angle(Vector3(fwd.x, 0, fwd.z), to) * 0.15f;
@@ -128,7 +134,15 @@ void LevelAutopilot::watch() {
     if (health_ >= 0) say("health " + ToText(hud->currentHealth));
     health_ = hud->currentHealth;
   }
-  if (Autopilot* d = driver_.get()) d->chaseTarget = hud->decided() ? nullptr : pickTarget();
+  // A new choice four times a second; the driving autopilot follows the target between.
+  if (Autopilot* d = driver_.get()) {
+    if (hud->decided()) {
+      d->chaseTarget.reset();
+    } else if (Time::realtimeSinceStartup() >= nextPick_ || !d->chaseTarget) {
+      nextPick_ = Time::realtimeSinceStartup() + 0.25f;
+      d->chaseTarget = pickTarget();
+    }
+  }
 }
 
 Routine LevelAutopilot::Leave() {

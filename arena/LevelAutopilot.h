@@ -13,6 +13,7 @@
 // starts the level; the driving autopilot does the rest.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/Component.h"
 #include "core/Object.h"
@@ -21,6 +22,7 @@
 namespace wv {
 
 class Autopilot;
+class SAICSmartAICar;
 class Transform;
 
 class LevelAutopilot : public Component {
@@ -42,7 +44,7 @@ class LevelAutopilot : public Component {
   bool visible(const std::string& path) const;
   void say(const std::string& line) const;
   void stop(int status, const std::string& why);
-  Transform* pickTarget() const;
+  Transform* pickTarget();
   void watch();
 
   Ref<Autopilot> driver_;
@@ -51,6 +53,8 @@ class LevelAutopilot : public Component {
   int kills_ = 0;
   float health_ = -1;
   std::string result_;
+  std::vector<Ref<SAICSmartAICar>> enemies_;
+  float nextPick_ = 0;
 };
 
 }  // namespace wv

@@ -34,7 +34,7 @@ void MiniMapMarks::Update() {
     Mark(car->gameObject(), Color(1.0f, 0.62f, 0.1f, 1), MiniMapShape::Arrow, 16, 3, true);
   }
   if (MiniMap* map = miniMap.get(); map && car) map->target = car->transform();
-  // Enemy cars come and go (reserves enter, wrecks stay): a look twice a second is plenty.
+  // Wrecks turn grey: a look twice a second is plenty.
   if (Time::time() >= nextScan_) {
     nextScan_ = Time::time() + 0.5f;
     markEnemies();
@@ -42,14 +42,21 @@ void MiniMapMarks::Update() {
 }
 
 void MiniMapMarks::markEnemies() {
-  for (SAICSmartAICar* car : FindObjectsOfType<SAICSmartAICar>(true)) {
-    MiniMapIcon* icon = car->GetComponent<MiniMapIcon>();
-    if (!icon) {
+  // Every enemy car of the level exists from its first frame on (reserves switched off): found once.
+  if (!scanned_) {
+    scanned_ = true;
+    for (SAICSmartAICar* car : FindObjectsOfType<SAICSmartAICar>(true)) {
+      enemies_.emplace_back(car);
       Mark(car->gameObject(), Color(0.95f, 0.2f, 0.15f, 1), MiniMapShape::Arrow, 13, 2, true);
-    } else if (car->isDead && icon->shape != MiniMapShape::Dot) {
-      // A wreck stays where it is, small and grey, and is not pointed to from the rim.
-      Mark(car->gameObject(), Color(0.45f, 0.45f, 0.48f, 0.9f), MiniMapShape::Dot, 8, 0, false);
     }
+  }
+  for (const Ref<SAICSmartAICar>& ref : enemies_) {
+    SAICSmartAICar* car = ref.get();
+    if (!car || !car->isDead) continue;
+    MiniMapIcon* icon = car->GetComponent<MiniMapIcon>();
+    // A wreck stays where it is, small and grey, and is not pointed to from the rim.
+    if (icon && icon->shape != MiniMapShape::Dot)
+      Mark(car->gameObject(), Color(0.45f, 0.45f, 0.48f, 0.9f), MiniMapShape::Dot, 8, 0, false);
   }
 }
 
