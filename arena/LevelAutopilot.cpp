@@ -65,7 +65,6 @@ void LevelAutopilot::Update() {
     scene_ = scene;
     StopAllCoroutines();
     playing_ = reported_ = false;
-    enemies_.clear();
     nextPick_ = 0;
     kills_ = 0;
     health_ = -1;
@@ -102,12 +101,8 @@ Transform* LevelAutopilot::pickTarget() {
   // Else the enemy it reaches soonest: near, and ahead rather than behind.
   Transform* best = nullptr;
   float bestCost = std::numeric_limits<float>::infinity();
-  // Every enemy car exists from the level's first frame (reserves switched off until they enter).
-  if (enemies_.empty())
-    for (SAICSmartAICar* enemy : FindObjectsOfType<SAICSmartAICar>(true)) enemies_.emplace_back(enemy);
-  for (const Ref<SAICSmartAICar>& ref : enemies_) {
-    SAICSmartAICar* enemy = ref.get();
-    if (!enemy || enemy->isDead || !enemy->isActiveAndEnabled()) continue;
+  for (SAICSmartAICar* enemy : SAICSmartAICar::All()) {
+    if (enemy->isDead || !enemy->isActiveAndEnabled()) continue;
     Vector3 to = enemy->transform()->position() - pos;
     to.y = 0;
     float cost = to.magnitude() + Vector3::Angle(Vector3(fwd.x, 0, fwd.z), to) * 0.15f;

@@ -22,7 +22,6 @@
 namespace wv {
 
 class Autopilot;
-class SAICSmartAICar;
 class Transform;
 
 class LevelAutopilot : public Component {
@@ -53,7 +52,6 @@ class LevelAutopilot : public Component {
   int kills_ = 0;
   float health_ = -1;
   std::string result_;
-  std::vector<Ref<SAICSmartAICar>> enemies_;
   float nextPick_ = 0;
 };
 

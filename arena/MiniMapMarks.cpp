@@ -42,21 +42,14 @@ void MiniMapMarks::Update() {
 }
 
 void MiniMapMarks::markEnemies() {
-  // Every enemy car of the level exists from its first frame on (reserves switched off): found once.
-  if (!scanned_) {
-    scanned_ = true;
-    for (SAICSmartAICar* car : FindObjectsOfType<SAICSmartAICar>(true)) {
-      enemies_.emplace_back(car);
-      Mark(car->gameObject(), Color(0.95f, 0.2f, 0.15f, 1), MiniMapShape::Arrow, 13, 2, true);
-    }
-  }
-  for (const Ref<SAICSmartAICar>& ref : enemies_) {
-    SAICSmartAICar* car = ref.get();
-    if (!car || !car->isDead) continue;
+  for (SAICSmartAICar* car : SAICSmartAICar::All()) {
     MiniMapIcon* icon = car->GetComponent<MiniMapIcon>();
-    // A wreck stays where it is, small and grey, and is not pointed to from the rim.
-    if (icon && icon->shape != MiniMapShape::Dot)
+    if (!icon) {
+      Mark(car->gameObject(), Color(0.95f, 0.2f, 0.15f, 1), MiniMapShape::Arrow, 13, 2, true);
+    } else if (car->isDead && icon->shape != MiniMapShape::Dot) {
+      // A wreck stays where it is, small and grey, and is not pointed to from the rim.
       Mark(car->gameObject(), Color(0.45f, 0.45f, 0.48f, 0.9f), MiniMapShape::Dot, 8, 0, false);
+    }
   }
 }
 

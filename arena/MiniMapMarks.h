@@ -3,15 +3,12 @@
 // the map follows, every enemy car as a red arrow (kept on the map's rim
 // when it is out of the window, so the player can hunt it down), a wrecked
 // one as a grey dot. Pick-ups carry their own marks.
-#include <vector>
-
 #include "core/Component.h"
 #include "core/Object.h"
 
 namespace wv {
 
 class MiniMap;
-class SAICSmartAICar;
 
 class MiniMapMarks : public Component {
  public:
@@ -22,8 +19,6 @@ class MiniMapMarks : public Component {
  private:
   void markEnemies();
   Ref<Component> player_;
-  std::vector<Ref<SAICSmartAICar>> enemies_;
-  bool scanned_ = false;
   float nextScan_ = 0;
 };
 

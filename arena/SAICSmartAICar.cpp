@@ -70,6 +70,26 @@ float SAICSmartAICar::MissileDamageRatio(int levelNumber) {
 
 // ---------------------------------------------------------------- lifecycle
 
+std::vector<Ref<SAICSmartAICar>>& SAICSmartAICar::registry() {
+  static std::vector<Ref<SAICSmartAICar>> cars;
+  return cars;
+}
+
+std::vector<SAICSmartAICar*> SAICSmartAICar::All() {
+  auto& cars = registry();
+  std::erase_if(cars, [](const Ref<SAICSmartAICar>& c) { return !c; });
+  std::vector<SAICSmartAICar*> out;
+  out.reserve(cars.size());
+  for (auto& c : cars) out.push_back(c.get());
+  return out;
+}
+
+void SAICSmartAICar::Awake() { registry().emplace_back(this); }
+
+void SAICSmartAICar::OnDestroy() {
+  std::erase_if(registry(), [this](const Ref<SAICSmartAICar>& c) { return !c || c.get() == this; });
+}
+
 void SAICSmartAICar::OnEnable() {
   startTime = Time::time();
   endTime = Time::time() + static_cast<float>(Random::Range(800, 1000));
@@ -256,7 +276,13 @@ void SAICSmartAICar::NavigationStep() {
     SceneObject* target = FollowPlayer ? player() : nullptr;
     Vector3 destination = target ? target->transform()->position() : wp;
     if (FollowPlayer && !target) destination = self->position();
-    if (agent->isActiveAndEnabled()) agent->SetDestination(destination);
+    // The same destination again changes nothing for the agent, which follows
+    // the car by itself every frame; only a move of the goal is passed on.
+    if (agent->isActiveAndEnabled() &&
+        (!agent->hasPath() || (destination - lastDestination_).sqrMagnitude() > 0.25f * 0.25f)) {
+      agent->SetDestination(destination);
+      lastDestination_ = destination;
+    }
     d = self->InverseTransformDirection(agent->desiredVelocity());
   }
 
@@ -273,7 +299,11 @@ void SAICSmartAICar::NavigationStep() {
     motorInput = speed < 5 ? ClampLowFirst(std::fabs(d.z), 0.5f, ceiling) : ClampLowFirst(std::fabs(d.z), 0, ceiling);
   } else {
     brakeInput = speed < 25 ? 0.0f : Mathf::Lerp(0, 1, std::fabs(steerInput));
-    motorInput = ClampLowFirst(std::fabs(d.z) - std::fabs(d.x), 0.5f, 1) - std::fabs(newInputSteer) * 0.5f;
+    // Backing out of trouble, the obstacle ahead must not take the throttle
+    // away: a nose against a wall gives a correction of 1 or more, which would
+    // leave it no drive at all and stuck for good.
+    float avoid = reversing ? 0.0f : std::fabs(newInputSteer) * 0.5f;
+    motorInput = ClampLowFirst(std::fabs(d.z) - std::fabs(d.x), 0.5f, 1) - avoid;
   }
 
   if (v.magnitude() < static_cast<float>(nextWaypointPassRadius)) {
@@ -375,15 +405,11 @@ void SAICSmartAICar::alignWheel(WheelCollider* wc, Transform* model, float& rota
   Transform* wt = wc->transform();
   float scale = transform()->localScale().y;
   Vector3 centre = wt->TransformPoint(wc->center);
-  Vector3 down = -wt->up();
-  RaycastHit hit;
-  bool onGround = false;
-  if (Physics::Raycast(centre, down, hit, (wc->suspensionDistance + wc->radius) * scale, LayerMask::DefaultRaycastLayers,
-                       QueryTriggerInteraction::Ignore)) {
-    Rigidbody* own = rigid.get();
-    onGround = hit.collider && !hit.collider->isTrigger && !(own && hit.collider->attachedRigidbody() == own);
-  }
-  if (onGround) model->SetPosition(hit.point + wt->up() * (wc->radius * scale));
+  // The wheel's own ground probe is the ray down from its centre over the
+  // suspension and the tyre (solid ground only, never the car itself), cast in
+  // the last physics step: the wheel sits on what it found, else hangs free.
+  WheelHit hit;
+  if (wc->GetGroundHit(hit)) model->SetPosition(hit.point + wt->up() * (wc->radius * scale));
   else model->SetPosition(centre - wt->up() * (wc->suspensionDistance * scale));
   rotation = std::fmod(rotation + wc->rpm() * 6 * dt, 360.0f);
   Quaternion turn = front ? Quaternion::Euler(rotation, wc->steerAngle, 0) : Quaternion::Euler(rotation, 0, 0);

@@ -147,6 +147,12 @@ class SAICSmartAICar : public Component {
   // The damage one missile does at a level number: min(10 x level x 0.6, 60) off a full car.
   static float MissileDamageRatio(int levelNumber);
 
+  // Every enemy car that exists, switched on or held back, in the order they
+  // were created (cheaper than searching the scene every frame).
+  static std::vector<SAICSmartAICar*> All();
+
+  void Awake() override;
+  void OnDestroy() override;
   void OnEnable() override;
   void Start() override;
   void Update() override;
@@ -177,7 +183,9 @@ class SAICSmartAICar : public Component {
   void updateLean(float dt);
   float rayContribution(Vector3 origin, Vector3 direction, float length, float atZero, bool& hit) const;
 
+  static std::vector<Ref<SAICSmartAICar>>& registry();
   float nextPlayerSearch_ = 0;
+  Vector3 lastDestination_;
 };
 
 }  // namespace wv

@@ -4,17 +4,24 @@
 
 namespace wv {
 
-namespace {
-std::vector<Light*>& Registry() {
-  static std::vector<Light*> lights;
+std::vector<Ref<Light>>& Light::registry() {
+  static std::vector<Ref<Light>> lights;
   return lights;
 }
-}  // namespace
 
-void Light::OnEnable() { Registry().push_back(this); }
+std::vector<Light*> Light::Active() {
+  auto& lights = registry();
+  std::erase_if(lights, [](const Ref<Light>& l) { return !l; });
+  std::vector<Light*> out;
+  out.reserve(lights.size());
+  for (auto& l : lights) out.push_back(l.get());
+  return out;
+}
 
-void Light::OnDisable() { std::erase(Registry(), this); }
+void Light::OnEnable() { registry().emplace_back(this); }
 
-const std::vector<Light*>& Light::active() { return Registry(); }
+void Light::OnDisable() {
+  std::erase_if(registry(), [this](const Ref<Light>& l) { return !l || l.get() == this; });
+}
 
 }  // namespace wv

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Object.h"
 #include "math/Color.h"
 
 namespace wv {
@@ -19,11 +20,16 @@ class Light : public Component {
   float intensity = 1;
   LightShadows shadows = LightShadows::Soft;
 
+  // The lights switched on now, in the order they came on (the renderer looks
+  // for its sun here every frame instead of through every object). Held by
+  // reference, so a light destroyed without being switched off drops out.
+  static std::vector<Light*> Active();
+
   void OnEnable() override;
   void OnDisable() override;
-  // The lights of active objects, in the order they were switched on (the
-  // renderer reads them every frame without searching the scene).
-  static const std::vector<Light*>& active();
+
+ private:
+  static std::vector<Ref<Light>>& registry();
 };
 
 }  // namespace wv

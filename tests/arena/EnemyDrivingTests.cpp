@@ -187,6 +187,10 @@ TEST_F(EnemyCarTest, ACarRollingBackwardsDoesNotShiftUp) {
 }
 
 TEST_F(EnemyCarTest, AStuckCarBacksOutAfterFourSecondsAndDrivesOnAfterSeven) {
+  // Blind, or seeing the wall it stands against (its rays then take its throttle
+  // away, but not while it backs out).
+  for (bool sees : {false, true}) {
+  SCOPED_TRACE(sees ? "its rays see the wall" : "blind");
   // A dead-end pocket, 5 m wide, open to the south.
   LoadYard(R"(, {"name": "End", "static": true, "layer": "Platforms", "position": [0, 1.5, 8.5],
                "components": [{"$type": "BoxCollider", "size": [6, 3, 1]}]},
@@ -196,11 +200,13 @@ TEST_F(EnemyCarTest, AStuckCarBacksOutAfterFourSecondsAndDrivesOnAfterSeven) {
                "components": [{"$type": "BoxCollider", "size": [1, 3, 16]}]})");
   // Nose to the end (its rays are blind), heading for a waypoint beyond it: the path
   // leads back out, but it drives forward into the wall.
-  SAICSmartAICar* car = SpawnEnemy(1, Vector3(0, 1, 4.5f), 0, 20, [](SAICSmartAICar& c) { c.obstacleLayers = 0; });
+  SAICSmartAICar* car = SpawnEnemy(1, Vector3(0, 1, 4.5f), 0, 20, [sees](SAICSmartAICar& c) {
+    if (!sees) c.obstacleLayers = 0;
+  });
   ASSERT_TRUE(car);
   car->currentWaypoint = 1;  // (-40, 0, 40), beyond the end
   // Once it stands against the wall, its wheels spinning, the stuck time runs.
-  ASSERT_TRUE(RunUntil([&] { return car->transform()->position().z > 5.5f && car->speed < 2; }, 5));
+  ASSERT_TRUE(RunUntil([&] { return car->transform()->position().z > 5.3f && car->speed < 2; }, 5));
   car->resetTime = 0;
   float stuck = Now();
   float before = 0;
@@ -214,14 +220,38 @@ TEST_F(EnemyCarTest, AStuckCarBacksOutAfterFourSecondsAndDrivesOnAfterSeven) {
   EXPECT_EQ(car->ApplyWheelBrakeTorque(), 0) << "no brakes while backing";
   EXPECT_LT(car->ApplyWheelMotorTorque(), 0) << "the drive turns backwards";
   // Its wheels spin down, then it backs out of the pocket.
-  float from = Now();
   ASSERT_TRUE(RunUntil([&] { return car->transform()->position().z < 3; }, 10));
   EXPECT_LT(car->transform()->InverseTransformDirection(car->rigid->velocity()).z, -1);
-  // It drives on once it is fast enough (or after 7 s stuck).
-  ASSERT_TRUE(RunUntil([&] { return !car->reversing; }, 10));
-  EXPECT_LE(Now() - from, 3.05f);
-  EXPECT_TRUE(car->speed >= 25 || car->resetTime == 0);
+  // It drives on once it is fast enough, or once it has been stuck for 7 s.
+  float lastReset = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    if (car->reversing) lastReset = car->resetTime;
+    return !car->reversing;
+  }, 10));
+  EXPECT_TRUE(car->speed >= 25 || lastReset >= 7 - 0.021f) << car->speed << " " << lastReset;
   EXPECT_EQ(car->resetTime, 0);
+  }
+}
+
+TEST_F(EnemyCarTest, ACarNosedIntoACornerItSeesStillBacksOut) {
+  // A wall along its right and a block across its right front: its rays pull
+  // it left by more than 1, which takes all its throttle away.
+  LoadYard(R"(, {"name": "Side", "static": true, "layer": "Platforms", "position": [2, 1.5, -1.5],
+               "components": [{"$type": "BoxCollider", "size": [1, 3, 8.2]}]},
+             {"name": "Block", "static": true, "layer": "Platforms", "position": [1.55, 1.5, 3.1],
+               "components": [{"$type": "BoxCollider", "size": [2.9, 3, 1]}]})");
+  SAICSmartAICar* car = SpawnEnemy(1, Vector3(0, 1, 0), 0, 5);
+  ASSERT_TRUE(car);
+  car->currentWaypoint = 2;  // (-40, 0, -40), behind it
+  Steps(5);
+  EXPECT_LE(car->newInputSteer, -1) << "its rays see the corner";
+  EXPECT_LE(car->motorInput, 0);
+  float z = car->transform()->position().z;
+  ASSERT_TRUE(RunUntil([&] { return car->reversing; }, 6));
+  // Backing out, the throttle is its own again: it gets clear of the corner.
+  Steps(1);
+  EXPECT_GE(car->motorInput, 0.5f);
+  EXPECT_TRUE(RunUntil([&] { return car->transform()->position().z < z - 2; }, 4));
 }
 
 TEST_F(EnemyCarTest, PinnedAgainstThePlayerItBacksOutAfterAboutOnePointSixSeconds) {
