@@ -9,6 +9,7 @@
 #include "arena/SAICSmartAICar.h"
 #include "arena/HudMenuManager.h"
 #include "arena/Level.h"
+#include "arena/LevelAutopilot.h"
 #include "arena/LevelsManager.h"
 #include "arena/MiniMapMarks.h"
 #include "arena/PlayerCarHooks.h"
@@ -274,6 +275,9 @@ void RegisterResults(TypeRegistry& r) {
       .method("UpdateAmmo", &HUDController::UpdateAmmo)
       .method("OnPickupTextChanged", &HUDController::OnPickupTextChanged)
       .method("UpdatePickUpCurrency", &HUDController::UpdatePickUpCurrency);
+  r.ComponentType<LevelAutopilot>("LevelAutopilot")
+      .field("quitAfterResults", &LevelAutopilot::quitAfterResults)
+      .field("maxLevelSeconds", &LevelAutopilot::maxLevelSeconds);
   r.ComponentType<MiniMapMarks>("MiniMapMarks").field("miniMap", &MiniMapMarks::miniMap);
   r.ComponentType<HealthKit>("HealthKit")
       .field("healthToIncrease", &HealthKit::healthToIncrease)

@@ -34,7 +34,7 @@ void MiniMapMarks::Update() {
     Mark(car->gameObject(), Color(1.0f, 0.62f, 0.1f, 1), MiniMapShape::Arrow, 16, 3, true);
   }
   if (MiniMap* map = miniMap.get(); map && car) map->target = car->transform();
-  // Enemy cars come and go (reserves enter, wrecks stay): a look twice a second is plenty.
+  // Wrecks turn grey: a look twice a second is plenty.
   if (Time::time() >= nextScan_) {
     nextScan_ = Time::time() + 0.5f;
     markEnemies();

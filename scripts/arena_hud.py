@@ -329,13 +329,15 @@ def reward_row(name, y, sprite, caption, oid):
 
 def results_screen():
     w, h = 720, 560
-    stars = [obj("Star%d" % s, [at(w // 2 - 150 + s * 100 + (0 if s == 1 else 0), 80 + (0 if s == 1 else 16), 100,
-                                   100), image("ui/star_off", WHITE, preserveAspect=True)], oid="resultStar%d" % s)
+    # Three stars in an arc, the middle one raised and larger.
+    stars = [obj("Star%d" % s, [at(w // 2 - 160 + s * 110 - (6 if s == 1 else 0), 88 - (10 if s == 1 else 0),
+                                   100 + (12 if s == 1 else 0), 100 + (12 if s == 1 else 0)),
+                                image("ui/star_off", WHITE, preserveAspect=True)], oid="resultStar%d" % s)
              for s in range(3)]
     win = obj("Won", [at(0, 0, w, 200)], title_bar("LEVEL COMPLETE!", w, GREEN) + stars, oid="winUI")
     fail = obj("Failed", [at(0, 0, w, 200)], title_bar("LEVEL FAILED", w, RED) + [
-        obj("Badge", [centred(0, -40, 90, 90), image("ui/circle", [0.3, 0.1, 0.08, 1])], cross_glyph(48, RED)),
-        label("Hint", at(40, 150, w - 80, 40), "Ram faster than the wreckers do - and grab the repair packs.", 18,
+        obj("Badge", [centred(0, 18, 84, 84), image("ui/circle", [0.3, 0.1, 0.08, 1])], cross_glyph(44, RED)),
+        label("Hint", at(40, 164, w - 80, 36), "Ram faster than the wreckers do - and grab the repair packs.", 18,
               MUTED, bold=False),
     ], oid="failUI", active=False)
     best = obj("BestTime", [at(150, 350, 420, 40)], [
@@ -345,13 +347,15 @@ def results_screen():
     buttons = row_buttons(w, h - 100, [
         ("Retry", "RETRY", BLUE, [bind("results", "Retry")], "ui/icon_back"),
         ("Garage", "GARAGE", STEEL, [bind("results", "Continue")], "ui/icon_exit"),
-        ("Next", "NEXT", ORANGE, [bind("results", "NextLevel")], "ui/icon_next", "nextButton"),
     ])
-    skip = button("Skip", at(w // 2 - 140, 398, 280, 52), "", [0.55, 0.4, 0.05, 1], [bind("results", "skipButtonClick")],
+    # After a win the next level; after a loss (in the same place) the paid skip.
+    buttons.append(button("Next", at(w // 2 - 150, 392, 300, 64), "NEXT LEVEL", ORANGE, [bind("results", "NextLevel")],
+                          "ui/icon_next", 26, oid="nextButton", active=False))
+    skip = button("Skip", at(w // 2 - 150, 398, 300, 52), "", [0.55, 0.4, 0.05, 1], [bind("results", "skipButtonClick")],
                   oid="skipButton", active=False, extra=[
-                      label("Caption", at(16, 0, 150, 52), "SKIP LEVEL", 20, WHITE, "MiddleLeft"),
-                      icon("Coin", at(166, 9, 34, 34), "ui/icon_gold"),
-                      label("Price", at(204, 0, 70, 52), "500", 22, YELLOW, "MiddleLeft")])
+                      label("Caption", at(24, 0, 160, 52), "SKIP LEVEL", 20, WHITE, "MiddleLeft"),
+                      icon("Coin", at(180, 9, 34, 34), "ui/icon_gold"),
+                      label("Price", at(220, 0, 70, 52), "500", 22, YELLOW, "MiddleLeft")])
     main = panel_box("Box", centred(0, 0, w, h), PANEL, [
         win, fail,
         reward_row("Gold", 206, "ui/icon_gold", "GOLD", "goldReward"),

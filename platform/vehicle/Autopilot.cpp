@@ -135,7 +135,7 @@ void Autopilot::FixedUpdate() {
 }
 
 void Autopilot::putBack(CarController& c) {
-  WaypointRoute* r = route();
+  WaypointRoute* r = chaseTarget ? nullptr : route();
   Vector3 pos = c.transform()->position();
   Vector3 ahead = c.transform()->forward();
   if (r && r->count() > 0) {
@@ -152,6 +152,65 @@ void Autopilot::putBack(CarController& c) {
   pathTried_ = false;
   outside_ = false;
   flippedTime_ = stuckTime_ = reverseTime_ = 0;
+}
+
+void Autopilot::steerInto(CarController& c, Vector3 aim, float gas) {
+  Vector3 to = Flat(aim - c.transform()->position());
+  float angle = to.sqrMagnitude() > 1e-4f ? Vector3::SignedAngle(Flat(c.transform()->forward()), to, Vector3::up()) : 0;
+  c.steerInput = Mathf::Clamp(angle / std::max(5.0f, c.SteerLimit()), -1.0f, 1.0f);
+  c.gasInput = gas;
+  c.brakeInput = 0;
+  c.handbrakeInput = 0;
+  c.nitroInput = useNitro && std::fabs(angle) < 8 && to.magnitude() > 15 ? 1.0f : 0.0f;
+}
+
+void Autopilot::chase(CarController& c, Transform& target, float dt) {
+  Transform* t = c.transform();
+  Vector3 pos = t->position();
+  Vector3 tpos = target.position();
+  // The target's velocity, from its motion between steps.
+  if (chased_.get() != &target) {
+    chased_ = &target;
+    chasedVelocity_ = Vector3::zero();
+    chasePath_.clear();
+    replanIn_ = 0;
+  } else if (dt > 0) {
+    chasedVelocity_ = Vector3::Lerp(chasedVelocity_, (tpos - chasedLast_) / dt, 0.2f);
+  }
+  chasedLast_ = tpos;
+  Vector3 to = Flat(tpos - pos);
+  float distance = to.magnitude();
+  float mps = std::max(5.0f, c.speed() / 3.6f);
+  Vector3 aim = tpos + Flat(chasedVelocity_) * std::min(chaseLead, distance / mps);
+
+  // Round what stands between: the navigation mesh's way, re-planned each second.
+  replanIn_ -= dt;
+  if (replanIn_ <= 0) {
+    replanIn_ = 1;
+    chasePath_.clear();
+    std::vector<Vector3> corners;
+    if (distance > 12 && Navigation::hasNavMesh() && Navigation::CalculatePath(pos, aim, corners) && corners.size() > 2)
+      chasePath_.assign(corners.begin() + 1, corners.end() - 1);
+  }
+  while (!chasePath_.empty() && Flat(chasePath_.front() - pos).magnitude() < 6) chasePath_.erase(chasePath_.begin());
+  if (!chasePath_.empty()) aim = chasePath_.front();
+
+  float angle = Vector3::SignedAngle(Flat(t->forward()), Flat(aim - pos), Vector3::up());
+  // Too near, too slow and turned away to hit it hard: back off, then charge again.
+  if (backOffTime_ <= 0 && distance < backOffDistance && c.speed() < 15 && std::fabs(angle) > 50) backOffTime_ = 1.2f;
+  if (backOffTime_ > 0) {
+    backOffTime_ -= dt;
+    c.gasInput = 0;
+    c.brakeInput = 1;
+    c.steerInput = -Mathf::Clamp(angle / 30, -1.0f, 1.0f);
+    c.nitroInput = 0;
+    c.handbrakeInput = 0;
+    return;
+  }
+  steerInto(c, aim, 1);
+  // A sharp turn at speed takes a touch of brake first.
+  if (std::fabs(angle) > 75 && c.speed() > 45) c.brakeInput = 0.4f;
+  if (c.direction < 0) c.brakeInput = 0;  // the gas takes it out of reverse
 }
 
 void Autopilot::drive(CarController& c, float dt) {
@@ -172,6 +231,31 @@ void Autopilot::drive(CarController& c, float dt) {
   } else {
     flippedTime_ = 0;
   }
+
+  if (Transform* target = chaseTarget.get()) {
+    // Stuck against something (a wall, a wreck, the car it pushes): back out as on the route.
+    if (reverseTime_ > 0) {
+      reverseTime_ -= dt;
+      float angle = Vector3::SignedAngle(fwd, Flat(target->position() - pos), Vector3::up());
+      c.gasInput = 0;
+      c.brakeInput = 1;
+      c.steerInput = -Mathf::Clamp(angle / 30, -1.0f, 1.0f);  // backing out turns the nose towards it
+      c.nitroInput = 0;
+      return;
+    }
+    if (c.speed() < 3) {
+      stuckTime_ += dt;
+      if (stuckTime_ > 2.5f) {
+        stuckTime_ = 0;
+        reverseTime_ = 1.5f;
+      }
+    } else {
+      stuckTime_ = 0;
+    }
+    chase(c, *target, dt);
+    return;
+  }
+  chased_.reset();
 
   // Where to: the next waypoint, or a circle round the middle without a route.
   Vector3 aim;

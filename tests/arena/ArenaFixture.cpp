@@ -58,6 +58,11 @@ ArenaTest::ArenaTest() {
   InstallInput(world.engine());
   InstallPhysics(world.engine());
   InstallNavigation(world.engine());
+  // The HUD is drawn headless: its widgets are laid out and take clicks.
+  RenderOptions render;
+  render.headless = true;
+  InstallRenderer(world.engine(), render);
+  InstallUi(world.engine());
   VehicleSettings::Reset();
   Input::Reset();
   Random::InitState(11);

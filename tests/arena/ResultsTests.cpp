@@ -4,6 +4,7 @@
 
 #include "SessionFixture.h"
 #include "arena/Level.h"
+#include "arena/PauseMenuManager.h"
 #include "core/Engine.h"
 #include "math/Random.h"
 #include "menus/MainMenuManager.h"
@@ -263,6 +264,40 @@ TEST(FloatToTime, FormatsSecondsByThePatternsName) {
       {"#0:00.00", "1:15.36"}, {"00.0", "15:3"}, {"#0.0", "15:3"}, {"00.00", "15:36"}, {"00.000", "15:360"},
       {"#00:00", "01:15"}, {"#0:00", "1:15"}, {"0:00.0", "1:15.3"}, {"0:00.000", "1:15.360"}, {"mm:ss", "error"}};
   for (auto [format, text] : cases) EXPECT_EQ(GameOverMenuManager::FloatToTime(75.36f, format), text) << format;
+}
+
+}  // namespace
+}  // namespace wv::test
+
+namespace wv::test {
+namespace {
+
+TEST_F(Results, TheArenaReportsLevelCompletionRetriesAndExitsByTheCatalogue) {
+  Boot({.level = 3});
+  Finish(true);
+  results()->Retry();
+  world.Step(2, 0.02);
+  Finish(false);
+  results()->Continue();
+  world.Step(2, 0.02);
+  EXPECT_EQ(Sent(), (std::vector<std::string>{R"(level_complete {"WinOrLoose":"Won","level_index":"3"})",
+                                              R"(level_start {"WinOrLoose":"Won","level_index":"3"})",
+                                              "GameOverExit {}"}))
+      << "a lost level reports no completion";
+}
+
+TEST_F(SessionTest, ThePauseMenuReportsResumeRetryAndExit) {
+  Boot();
+  SceneObject* pause = SceneObject::Find("Hud")->transform()->Find("Pause")->gameObject();
+  PlayerCarSpawner::instance->PauseGame();
+  pause->GetComponent<PauseMenuManager>()->Resume();
+  PlayerCarSpawner::instance->PauseGame();
+  pause->GetComponent<PauseMenuManager>()->Retry();
+  world.Step(2, 0.02);
+  PlayerCarSpawner::instance->PauseGame();
+  SceneObject::Find("Hud")->transform()->Find("Pause")->gameObject()->GetComponent<PauseMenuManager>()->Continue();
+  world.Step(2, 0.02);
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"PauseResume {}", "PauseRetry {}", "PauseExit {}"}));
 }
 
 }  // namespace

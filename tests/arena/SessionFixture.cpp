@@ -8,7 +8,9 @@
 #include "adsdk/HouseAdService.h"
 #include "arena/ArenaModule.h"
 #include "audio/AudioModule.h"
+#include "analytics/AnalyticsService.h"
 #include "audio/SoundMixer.h"
+#include "core/Value.h"
 #include "combat/CombatModule.h"
 #include "core/SceneObject.h"
 #include "core/Settings.h"
@@ -86,6 +88,7 @@ SessionTest::SessionTest() {
   InstallRenderer(world.engine(), ro);
   InstallUi(world.engine());
   InstallAdSdk(world.engine());
+  RegisterAnalyticsService(world.engine());
   VehicleSettings::Reset();
   Input::Reset();
   Random::InitState(5);
@@ -182,6 +185,17 @@ GameOverMenuManager* SessionTest::results() const {
 bool SessionTest::shown(const std::string& path) const {
   Transform* t = SceneObject::Find("Hud")->transform()->Find(path);
   return t && t->gameObject()->activeInHierarchy();
+}
+
+std::vector<std::string> SessionTest::Sent() {
+  std::ifstream in(world.engine().GetService<AnalyticsService>()->filePath());
+  std::vector<std::string> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    Value v = ParseJson(line).value;
+    out.push_back(v.getString("name") + " " + ToJson(v["params"]));
+  }
+  return out;
 }
 
 PlayerDataSerializeable& SessionTest::profile() const { return PlayerDataController::Instance->playerData; }

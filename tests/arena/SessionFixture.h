@@ -54,6 +54,8 @@ class SessionTest : public ::testing::Test {
   GameOverMenuManager* results() const;
   bool shown(const std::string& path) const;
   PlayerDataSerializeable& profile() const;
+  // The analytics events sent so far: "name params-as-JSON".
+  std::vector<std::string> Sent();
   // The reserve cars the session was booted with.
   SceneObject* reserve(int i) const;
 
