@@ -3,6 +3,8 @@
 #include "arena/AIRespawner.h"
 #include "arena/AITrigger.h"
 #include "arena/EnemyScreenSpaceUIScript.h"
+#include "arena/EnemyScript.h"
+#include "arena/EnemyWalker.h"
 #include "arena/EnemySelfCreater.h"
 #include "arena/Level.h"
 #include "arena/SAICBrakeZone.h"
@@ -10,6 +12,7 @@
 #include "arena/SAICSmartAICar.h"
 #include "arena/SAICWaypointsContainer.h"
 #include "audio/SoundSource.h"
+#include "core/Animator.h"
 #include "combat/ExplosionController.h"
 #include "core/Text.h"
 #include "core/Transform.h"
@@ -205,6 +208,35 @@ void RegisterEnemyCarTypes(TypeRegistry& r) {
       .field("aiCar", &AITrigger::aiCar)
       .method("ResetPreferAI", &AITrigger::ResetPreferAI);
   r.ComponentType<AIRespawner>("AIRespawner").field("respawnPoint", &AIRespawner::respawnPoint);
+  r.ComponentType<EnemyScript>("EnemyScript")
+      .field("enemyUIScript", &EnemyScript::enemyUIScript)
+      .field("maxHP", &EnemyScript::maxHP)
+      .field("HP", &EnemyScript::HP)
+      .field("animator", &EnemyScript::animator)
+      .field("isDead", &EnemyScript::isDead)
+      .field("damage", &EnemyScript::damage)
+      .field("blood", &EnemyScript::blood)
+      .field("SpeedMoveSpeed", &EnemyScript::SpeedMoveSpeed)
+      .field("InAttackDistance", &EnemyScript::InAttackDistance)
+      .field("RayPoint", &EnemyScript::RayPoint)
+      .field("isRunningMode", &EnemyScript::isRunningMode)
+      .field("delayToAttackParticles", &EnemyScript::delayToAttackParticles)
+      .field("DamageMultiplier", &EnemyScript::DamageMultiplier)
+      .field("HitMultiplier", &EnemyScript::HitMultiplier)
+      .field("BodyMaterials", &EnemyScript::BodyMaterials)
+      .field("bodMeshRenderer", &EnemyScript::bodMeshRenderer)
+      .field("Index", &EnemyScript::Index)
+      .method("doDamage", &EnemyScript::doDamage)
+      .method("Attack", &EnemyScript::Attack)
+      .method("showHitParticles", &EnemyScript::showHitParticles)
+      .method("deactiveHealthPanel", &EnemyScript::deactiveHealthPanel)
+      .method("destroyVehicle", &EnemyScript::destroyVehicle);
+  r.ComponentType<EnemyWalker>("EnemyWalker")
+      .field("enemy", &EnemyWalker::enemy)
+      .field("animator", &EnemyWalker::animator)
+      .field("agent", &EnemyWalker::agent)
+      .field("attackDistance", &EnemyWalker::attackDistance)
+      .field("attackInterval", &EnemyWalker::attackInterval);
 }
 
 }  // namespace wv

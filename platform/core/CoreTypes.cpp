@@ -1,3 +1,4 @@
+#include "core/Animator.h"
 #include "core/Transform.h"
 #include "core/TypeRegistry.h"
 #include "math/AnimationCurve.h"
@@ -14,6 +15,7 @@ void RegisterCoreTypes() {
       .field("inTangent", &Keyframe::inTangent)
       .field("outTangent", &Keyframe::outTangent);
   r.StructType<AnimationCurve>("AnimationCurve").field("keys", &AnimationCurve::keys);
+  RegisterAnimatorTypes();
 }
 
 }  // namespace wv

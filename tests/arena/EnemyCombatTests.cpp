@@ -191,6 +191,7 @@ TEST_F(EnemyFight, AWreckStopsDrivingAndFurtherHitsPassItBy) {
   PlacePlayer(Vector3(0, 0.62f, 40));
   SAICSmartAICar* car = SpawnEnemy(1, Vector3(0, 1, 0), 0, 40, [](SAICSmartAICar& c) { c.FollowPlayer = true; });
   ASSERT_TRUE(car);
+  HudMenuManager::TotalEnemiesToKill = 5;  // its wreck does not end the level
   Steps(150);  // chasing the player
   EXPECT_GT(car->speed, 10);
   car->doDamage(100);
