@@ -254,7 +254,11 @@ void Autopilot::chase(CarController& c, Transform& target, float dt) {
   float front = clearance(c, fwd, look);
   float left = clearance(c, Quaternion::AngleAxis(-30, Vector3::up()) * fwd, look);
   float right = clearance(c, Quaternion::AngleAxis(30, Vector3::up()) * fwd, look);
-  if (front < look) {
+  if (front < 2.5f && c.speed() < 10 && reverseTime_ <= 0) {
+    // Nose against it: back away, swinging the nose towards the freer side.
+    reverseTime_ = 1.5f;
+    reverseSteer_ = right >= left ? -1.0f : 1.0f;
+  } else if (front < look) {
     c.steerInput = right >= left ? 1.0f : -1.0f;
     c.nitroInput = 0;
     if (front < look * 0.5f && c.speed() > 35) c.brakeInput = 0.6f;
@@ -288,17 +292,24 @@ void Autopilot::drive(CarController& c, float dt) {
     // Stuck against something (a wall, a wreck, the car it pushes): back out as on the route.
     if (reverseTime_ > 0) {
       reverseTime_ -= dt;
-      float angle = Vector3::SignedAngle(fwd, Flat(target->position() - pos), Vector3::up());
       c.gasInput = 0;
       c.brakeInput = 1;
-      c.steerInput = -Mathf::Clamp(angle / 30, -1.0f, 1.0f);  // backing out turns the nose towards it
+      c.steerInput = reverseSteer_;
       c.nitroInput = 0;
       return;
     }
-    // Going nowhere for a second with the gas down (against a wall, pinned): back out.
+    // Going nowhere for a second with the gas down (against a wall, pinned): back out,
+    // longer when it happens again straight after.
     stuckTime_ += dt;
+    sinceReverse_ += dt;
     if (stuckTime_ >= 1) {
-      if (Flat(pos - stuckFrom_).magnitude() < 1.5f && c.gasInput > 0.5f) reverseTime_ = 1.2f;
+      if (Flat(pos - stuckFrom_).magnitude() < 1.5f && c.gasInput > 0.5f) {
+        reverseTime_ = sinceReverse_ < 4 ? 2.5f : 1.2f;
+        // Backing out turns the nose towards the target.
+        float angle = Vector3::SignedAngle(fwd, Flat(target->position() - pos), Vector3::up());
+        reverseSteer_ = angle > 0 ? -1.0f : 1.0f;
+        sinceReverse_ = 0;
+      }
       stuckTime_ = 0;
       stuckFrom_ = pos;
     }

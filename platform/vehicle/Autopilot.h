@@ -86,7 +86,7 @@ class Autopilot : public Component {
   Ref<Transform> chased_;
   Vector3 chasedLast_, chasedVelocity_;
   std::vector<Vector3> chasePath_;
-  float replanIn_ = 0, escapeTime_ = 0;
+  float replanIn_ = 0, escapeTime_ = 0, reverseSteer_ = 0, sinceReverse_ = 100;
   Vector3 escapeFrom_, escapeAim_, stuckFrom_;
 };
 
