@@ -37,10 +37,14 @@ class Autopilot : public Component {
   // (a run started straight in the arena); 0: it drives on.
   int lapsToDrive = 0;
   // While set, the car drives at this object as fast as it can (to ram it),
-  // aiming where it will be, round obstacles by the navigation mesh.
+  // aiming where it will be, round obstacles by the navigation mesh; it never
+  // slows for the target, breaking away for a new run when it is too near and too slow.
   Ref<Transform> chaseTarget;
   float chaseLead = 0.5f;     // at most this many seconds of the target's motion to aim ahead
-  float backOffDistance = 9;  // nearer than this, slow and turned away, it backs off to charge again
+  float runUpDistance = 16;   // nearer than this and too slow to win the crash, it breaks away for a run-up
+  // The crash goes to the faster car: its km/h must beat the target's speed
+  // (body speed x 3) by this much, or it keeps clear.
+  float safeMargin = 12;
   std::FILE* out = stdout;  // where the report lines go; null: nowhere
 
   // What the run has shown so far.
@@ -64,7 +68,8 @@ class Autopilot : public Component {
   void detach();
   void drive(CarController& c, float dt);
   void chase(CarController& c, Transform& target, float dt);
-  void steerInto(CarController& c, Vector3 aim, float gas);
+  Vector3 escapePoint(CarController& c, Vector3 from) const;
+  float clearance(CarController& c, Vector3 direction, float length) const;
   void putBack(CarController& c);
   void say(const std::string& line) const;
 
@@ -81,7 +86,8 @@ class Autopilot : public Component {
   Ref<Transform> chased_;
   Vector3 chasedLast_, chasedVelocity_;
   std::vector<Vector3> chasePath_;
-  float replanIn_ = 0, backOffTime_ = 0;
+  float replanIn_ = 0, escapeTime_ = 0, reverseSteer_ = 0, sinceReverse_ = 100;
+  Vector3 escapeFrom_, escapeAim_, stuckFrom_;
 };
 
 // Adds an autopilot that survives scene loads and drives the player's car.

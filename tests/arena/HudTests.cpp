@@ -223,3 +223,28 @@ TEST_F(SessionTest, APickUpNoticeShowsTheItemAndFadesOutOverItsLastHalfSecond) {
 
 }  // namespace
 }  // namespace wv::test
+
+namespace wv::test {
+namespace {
+
+TEST_F(SessionTest, FreeDrivingShowsTheBestAirTimeInsteadOfHealthAndOffersARefuelEveryFiveMinutes) {
+  MConstants::CurrentGameMode = MConstants::GAME_MODES::FREE;
+  Boot({.ads = true});
+  SceneObject* best = SceneObject::Create("Best");
+  SceneObject* health = SceneObject::Create("Health");
+  SceneObject* refuel = SceneObject::Create("Refuel");
+  refuel->SetActive(false);
+  hud()->topAirTime = best;
+  hud()->health = health;
+  hud()->refulMechanism = refuel;
+  hud()->Start();  // as the HUD starts with these panels
+  EXPECT_TRUE(best->activeSelf());
+  EXPECT_FALSE(health->activeSelf());
+  Seconds(299);
+  EXPECT_FALSE(refuel->activeSelf());
+  Seconds(1.5);
+  EXPECT_TRUE(refuel->activeSelf());
+}
+
+}  // namespace
+}  // namespace wv::test

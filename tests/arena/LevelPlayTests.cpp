@@ -47,7 +47,7 @@ TEST_F(ArenaTest, ALevelWaitsBehindItsStartScreenWithItsEnemiesCountedAndItsRese
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.0001f);
   EXPECT_FALSE(MConstants::isTimeStart);
   EXPECT_EQ(TextAt("Hud/MissionInfo/Box/Level"), "LEVEL 3");
-  EXPECT_EQ(TextAt("Hud/MissionInfo/Box/Objective"), "Wreck all 4 enemy cars within 4:00.");
+  EXPECT_EQ(TextAt("Hud/MissionInfo/Box/Objective"), "Wreck all 4 enemy cars within 5:00.");
   SceneObject* level = SceneObject::Find("Levels/Level3");
   ASSERT_NE(level, nullptr);
   EXPECT_TRUE(level->activeInHierarchy());
