@@ -1,10 +1,11 @@
-// Sixteen enemy cars and the player's car in "WhirlPoolDerby" at the hardest
-// level, as the game runs them: navigation on their agents, six obstacle rays
-// each per step, recovery, anti-roll, gears, engine, skid and crash sounds,
-// wheel smoke, health bars, rams. Half chase the player all the time, half
-// switch between chasing and their circuit; the player's car is driven round
-// the bowl by the autopilot. Neither side can be wrecked here, so all
-// seventeen cars stay in play for the whole measurement.
+// The hardest level of "WhirlPoolDerby" with all sixteen of its enemy cars on
+// the field (its eight live cars and its eight reserves sent in at once) and
+// the player's car, as the game runs them: navigation on their agents, six
+// obstacle rays each per step, recovery, anti-roll, gears, engine, skid and
+// crash sounds, wheel smoke, health bars, rams, with the level session
+// running. The player's car is driven round the bowl by the autopilot.
+// Neither side can be wrecked here, so all seventeen cars stay in play for
+// the whole measurement.
 //   taskset -c 2 build/bench/ai_cars --benchmark_filter=Headless
 //       the null renderer; "realtime_x" is game seconds per second of wall-clock
 //       time (target at least 50)
@@ -24,7 +25,6 @@
 #include "arena/Level.h"
 #include "arena/LevelsManager.h"
 #include "arena/SAICSmartAICar.h"
-#include "arena/SAICWaypointsContainer.h"
 #include "audio/AudioModule.h"
 #include "combat/CombatModule.h"
 #include "combat/ExplosionController.h"
@@ -32,7 +32,6 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
-#include "core/Template.h"
 #include "core/Time.h"
 #include "destructible/Destructible.h"
 #include "input/Input.h"
@@ -113,27 +112,26 @@ struct Arena {
       std::fprintf(stderr, "ai_cars: no level %d with spawn points\n", MConstants::CurrentLevelNumber);
       return;
     }
-    // The level's circuit (its own, or one made from its spawn points).
-    SAICWaypointsContainer* circuit = level->GetComponentInChildren<SAICWaypointsContainer>();
-    if (!circuit) {
-      circuit = SceneObject::Create("BenchCircuit")->AddComponent<SAICWaypointsContainer>();
-      for (auto& p : level->SpwanPoints) circuit->waypoints.emplace_back(p.get());
+    // The level's own enemy cars, its reserves sent in at once at its spawn points.
+    size_t k = 0;
+    for (auto& ref : levels->reserveEnemiesList) {
+      SceneObject* reserve = ref.get();
+      if (!reserve) continue;
+      Transform* at = level->SpwanPoints[(k++ * 3) % level->SpwanPoints.size()].get();
+      reserve->transform()->SetPositionAndRotation(at->position() + Vector3(0, 0.5f, 0), at->rotation());
+      reserve->SetActive(true);
     }
-    for (int i = 0; i < kEnemies; ++i) {
-      Transform* at = level->SpwanPoints[static_cast<size_t>(i) % level->SpwanPoints.size()].get();
-      std::string name = "EnemyCar" + std::to_string(1 + i % 3);
-      std::shared_ptr<Template> tmpl = Assets::Load<Template>(name, &err);
-      if (!tmpl) return;
-      Vector3 lift(0, 1 + 0.5f * static_cast<float>(i / level->SpwanPoints.size()), 0);
-      SceneObject* obj = SceneObject::Instantiate(*tmpl, at->position() + lift, at->rotation());
-      if (!obj) return;
-      auto* car = obj->GetComponent<SAICSmartAICar>();
-      car->waypointsContainer = circuit;
-      car->FollowPlayer = i % 2 == 0;
-      car->isSemiFollowPlayer = i % 2 == 1;
+    levels->reserveEnemiesList.clear();
+    for (SAICSmartAICar* car : SAICSmartAICar::All()) {
+      if (!car->gameObject()->activeInHierarchy()) continue;
       car->maxHP = 1000000000;
       car->HP = 1e9f;
       cars.emplace_back(car);
+    }
+    if (static_cast<int>(cars.size()) < kEnemies) {
+      std::fprintf(stderr, "ai_cars: level %d has %zu enemy cars, not %d\n", MConstants::CurrentLevelNumber,
+                   cars.size(), kEnemies);
+      return;
     }
     engine->RunFrames(180, kFrame);  // 3 s: everyone is under way
     ok = true;
