@@ -316,17 +316,6 @@ void SAICSmartAICar::NavigationStep() {
   }
 }
 
-float SAICSmartAICar::rayContribution(Vector3 origin, Vector3 direction, float length, float atZero, bool& hit) const {
-  RaycastHit h;
-  if (!Physics::Raycast(origin, direction, h, length, static_cast<uint32_t>(obstacleLayers),
-                        QueryTriggerInteraction::Ignore))
-    return 0;
-  if (!h.collider || h.collider->isTrigger) return 0;
-  if (h.collider->transform()->root() == transform()->root()) return 0;
-  hit = true;
-  return Mathf::Lerp(atZero, 0, h.distance / length);
-}
-
 void SAICSmartAICar::ObstacleRays() {
   Transform* self = transform();
   Vector3 origin = self->position();
@@ -338,15 +327,27 @@ void SAICSmartAICar::ObstacleRays() {
     int length;
     float atZero;
   };
-  const Ray rays[] = {
-      {25, wideRayLength, -0.5f}, {-25, wideRayLength, 0.5f}, {7, tightRayLength, -1},
-      {-7, tightRayLength, 1},    {90, sideRayLength, -1},    {-90, sideRayLength, 1},
+  static constexpr Ray kRays[6] = {
+      {25, 0, -0.5f}, {-25, 0, 0.5f}, {7, 1, -1}, {-7, 1, 1}, {90, 2, -1}, {-90, 2, 1},
   };
+  const int lengths[3] = {wideRayLength, tightRayLength, sideRayLength};
+  RayQuery queries[6];
+  for (int i = 0; i < 6; ++i)
+    queries[i] = {origin, Quaternion::AngleAxis(kRays[i].angle, up) * forward,
+                  static_cast<float>(lengths[kRays[i].length])};
+  // The six rays go out together: one look-up of what stands round the car.
+  RaycastHit hits[6];
+  bool hitFlags[6];
+  Physics::RaycastMany(queries, 6, hits, hitFlags, static_cast<uint32_t>(obstacleLayers), QueryTriggerInteraction::Ignore);
   bool hit = false;
   float sum = 0;
-  for (const Ray& r : rays) {
-    Vector3 dir = Quaternion::AngleAxis(r.angle, up) * forward;
-    sum += rayContribution(origin, dir, static_cast<float>(r.length), r.atZero, hit);
+  Transform* root = self->root();
+  for (int i = 0; i < 6; ++i) {
+    // A hit counts only on something solid that is not this car.
+    const RaycastHit& h = hits[i];
+    if (!hitFlags[i] || !h.collider || h.collider->isTrigger || h.collider->transform()->root() == root) continue;
+    hit = true;
+    sum += Mathf::Lerp(kRays[i].atZero, 0, h.distance / queries[i].maxDistance);
   }
   raycasting = hit;
   if (hit) {

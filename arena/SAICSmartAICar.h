@@ -181,7 +181,6 @@ class SAICSmartAICar : public Component {
   void updateSkid(float dt);
   void updateSmoke();
   void updateLean(float dt);
-  float rayContribution(Vector3 origin, Vector3 direction, float length, float atZero, bool& hit) const;
 
   static std::vector<Ref<SAICSmartAICar>>& registry();
   float nextPlayerSearch_ = 0;
