@@ -34,17 +34,13 @@ void Show(const Ref<SceneObject>& o, bool on) {
   if (SceneObject* obj = o.get()) obj->SetActive(on);
 }
 
-// The missile launcher on the player's car, found by its registered type name
-// so the launcher plugs in without this component knowing it.
+// The missile launcher ("MissileShoot") on the player's car, found by its
+// registered type name so the launcher plugs in without this component knowing it.
 Component* MissileLauncher() {
-  auto find = [](SceneObject* root) -> Component* {
-    if (!root) return nullptr;
-    for (Component* c : root->GetComponentsInChildren<Component>())
-      if (c->typeInfo() && c->typeInfo()->name == "MissileShoot") return c;
-    return nullptr;
-  };
-  if (CarController* car = VehicleRegistry::activePlayerVehicle())
-    if (Component* c = find(car->gameObject())) return c;
+  CarController* car = VehicleRegistry::activePlayerVehicle();
+  if (!car) return nullptr;
+  for (Component* c : car->gameObject()->GetComponentsInChildren<Component>())
+    if (c->typeInfo() && c->typeInfo()->name == "MissileShoot") return c;
   return nullptr;
 }
 
@@ -87,6 +83,8 @@ void HudMenuManager::refreshKills() {
 
 void HudMenuManager::Update() {
   refreshKills();
+  // The fire key does what the fire button does.
+  if (Input::GetKeyDown(KeyCode::Space) && MConstants::isTimeStart && !decided_) Fire();
   if (!Input::backKeyDown()) return;
   PlayerCarSpawner* spawner = PlayerCarSpawner::instance;
   SceneObject* pause = spawner ? spawner->PauseMenu.get() : nullptr;

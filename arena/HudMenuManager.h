@@ -64,7 +64,8 @@ class HudMenuManager : public Component, public IReviveTarget {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  // The back key: pauses a running level (and resumes it), leaves the start screen.
+  // The back key: pauses a running level (and resumes it), leaves the start
+  // screen. Space fires a missile, as the fire button does.
   void Update() override;
 
   // Damage to the player's car; ignored while damage is off or in multiplayer.

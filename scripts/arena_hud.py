@@ -148,16 +148,16 @@ def overlay(name, oid, box_name, w, h, children, title=None, colour=ORANGE, comp
     ], oid=oid, active=active)
 
 
-def row_buttons(w, y, specs, height=76):
+def row_buttons(w, y, rows, height=76):
     """Buttons side by side across a panel of width w: (name, caption, colour, clicks, sprite, oid, active)."""
-    n = len(specs)
+    n = len(rows)
     bw = min(250, (w - 60 - 20 * (n - 1)) // n)
     total = n * bw + (n - 1) * 20
     out = []
-    for i, spec in enumerate(specs):
-        name, caption, colour, clicks, sprite = spec[:5]
-        oid = spec[5] if len(spec) > 5 else None
-        active = spec[6] if len(spec) > 6 else True
+    for i, button_row in enumerate(rows):
+        name, caption, colour, clicks, sprite = button_row[:5]
+        oid = button_row[5] if len(button_row) > 5 else None
+        active = button_row[6] if len(button_row) > 6 else True
         out.append(button(name, at((w - total) // 2 + i * (bw + 20), y, bw, height), caption, colour, clicks,
                           sprite, 24, oid=oid, active=active))
     return out

@@ -5,6 +5,8 @@
 #include "ads/AdsManager.h"
 #include "adsdk/HouseAdService.h"
 #include "arena/HUDController.h"
+#include "core/TypeRegistry.h"
+#include "input/Input.h"
 #include "arena/ReviveMenuManager.h"
 #include "audio/SoundMixer.h"
 #include "core/Engine.h"
@@ -244,6 +246,45 @@ TEST_F(SessionTest, FreeDrivingShowsTheBestAirTimeInsteadOfHealthAndOffersARefue
   EXPECT_FALSE(refuel->activeSelf());
   Seconds(1.5);
   EXPECT_TRUE(refuel->activeSelf());
+}
+
+}  // namespace
+}  // namespace wv::test
+
+namespace wv::test {
+namespace {
+
+// A launcher under the name the missile launcher will have, counting its shots.
+class CountingLauncher : public Component {
+ public:
+  int shots = 0;
+  void Fire() { ++shots; }
+};
+
+TEST_F(SessionTest, TheFireButtonAndKeyLaunchFromTheCarsLauncherWhileMissilesAreLeft) {
+  TypeRegistry::Get().ComponentType<CountingLauncher>("MissileShoot").method("Fire", &CountingLauncher::Fire);
+  Boot();
+  SceneObject* button = SceneObject::Create("FireButton");
+  hud()->missileButton = button;
+  hud()->RefreshMissileStats();
+  EXPECT_FALSE(button->activeSelf()) << "no launcher on the car: no fire button";
+  hud()->Fire();
+  EXPECT_EQ(hud()->MissileCount, 2) << "nothing to fire with, nothing used up";
+
+  auto* launcher = static_cast<CountingLauncher*>(car()->gameObject()->AddComponent("MissileShoot"));
+  ASSERT_NE(launcher, nullptr);
+  hud()->RefreshMissileStats();
+  EXPECT_TRUE(button->activeSelf());
+  hud()->Fire();
+  Input::InjectKey(KeyCode::Space, true);
+  world.Step(1, 0.02);
+  Input::InjectKey(KeyCode::Space, false);
+  world.Step(1, 0.02);
+  EXPECT_EQ(launcher->shots, 2);
+  EXPECT_EQ(hud()->MissileCount, 0);
+  EXPECT_FALSE(button->activeSelf());
+  hud()->Fire();
+  EXPECT_EQ(launcher->shots, 2) << "none left";
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "SessionFixture.h"
 #include "arena/Level.h"
 #include "arena/PauseMenuManager.h"
+#include "ads/AdsManager.h"
+#include "ads/MobileAdsNetwork.h"
+#include "adsdk/HouseAdService.h"
 #include "core/Engine.h"
 #include "math/Random.h"
 #include "menus/MainMenuManager.h"
@@ -298,6 +301,38 @@ TEST_F(SessionTest, ThePauseMenuReportsResumeRetryAndExit) {
   SceneObject::Find("Hud")->transform()->Find("Pause")->gameObject()->GetComponent<PauseMenuManager>()->Continue();
   world.Step(2, 0.02);
   EXPECT_EQ(Sent(), (std::vector<std::string>{"PauseResume {}", "PauseRetry {}", "PauseExit {}"}));
+}
+
+}  // namespace
+}  // namespace wv::test
+
+namespace wv::test {
+namespace {
+
+bool BannerShown() {
+  MobileAdsNetwork* n = MobileAdsNetwork::instance;
+  SceneObject* b = n && n->bannerView ? n->bannerView->bannerObject() : nullptr;
+  return b && b->activeInHierarchy();
+}
+
+TEST_F(Results, TheArenaShowsItsAdvertsAtTheStartThePauseAndTheResults) {
+  Boot({.ads = true});
+  EXPECT_TRUE(BannerShown()) << "the banner comes up with the player's car";
+  PlayerCarSpawner::instance->PauseGame();
+  EXPECT_TRUE(HouseAdService::Get()->isShowing()) << "the pause advert";
+  world.Step(300, 0.02);  // it plays out
+  SceneObject::Find("Hud")->transform()->Find("Pause")->gameObject()->GetComponent<PauseMenuManager>()->Resume();
+  ASSERT_FALSE(HouseAdService::Get()->isShowing());
+  world.Step(100, 0.02);  // a fresh interstitial loads
+  int count = AdsManager::count;
+  Finish(true);
+  // The results first announce their advert for a second, then play it.
+  GameOverMenuManager* r = results();
+  EXPECT_TRUE(r->ViewAdvertisment && r->ViewAdvertisment->activeSelf());
+  EXPECT_FALSE(BannerShown()) << "the results take the banner away";
+  Seconds(1.1);
+  EXPECT_TRUE(HouseAdService::Get()->isShowing());
+  EXPECT_EQ(AdsManager::count, count + 1);
 }
 
 }  // namespace

@@ -140,9 +140,10 @@ void SessionTest::Boot(SessionOptions o) {
       "reviveMenu": "Hud/Revive"}], "children": [
       {"name": "Results", "active": false, "components": [{"$type": "GameOverMenuManager", "WinUI": "Hud/Results/Won",
         "FailUI": "Hud/Results/Failed", "skipButton": "Hud/Results/Skip", "RateUsUI": "Hud/Results/RateUs",
-        "SkipUI": "Hud/Results/SkipUI", "nextButton": "Hud/Results/Next"}],
+        "SkipUI": "Hud/Results/SkipUI", "nextButton": "Hud/Results/Next", "GameOverMenu": "Hud/Results/Panel",
+        "ViewAdvertisment": "Hud/Results/ViewingAd"}],
        "children": [{"name": "Won"}, {"name": "Failed"}, {"name": "Skip"}, {"name": "RateUs"}, {"name": "SkipUI"},
-                    {"name": "Next"}]},
+                    {"name": "Next"}, {"name": "Panel"}, {"name": "ViewingAd", "active": false}]},
       {"name": "Revive", "active": false, "components": [{"$type": "ReviveMenuManager"}]},
       {"name": "Pause", "active": false, "components": [{"$type": "PauseMenuManager"}]}]}
   ]})");
