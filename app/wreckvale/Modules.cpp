@@ -7,6 +7,7 @@
 #include "analytics/AnalyticsService.h"
 #include "arena/ArenaModule.h"
 #include "audio/AudioModule.h"
+#include "effects/EffectsModule.h"
 #include "input/Input.h"
 #include "menus/MenuAutopilot.h"
 #include "menus/MenuModule.h"
@@ -16,6 +17,7 @@
 #include "profile/RosterTypes.h"
 #include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
+#include "tween/TweenModule.h"
 #include "ui/Ui.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/VehicleModule.h"
@@ -30,6 +32,7 @@ void RegisterModules() {
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
+  RegisterTweenTypes();
   RegisterAdSdkTypes();
   RegisterVehicleTypes();
   RegisterProfileTypes();
@@ -40,6 +43,7 @@ void RegisterModules() {
   RegisterPromoTypes();
   RegisterMenuTypes();
   RegisterArenaTypes();
+  RegisterEffectsTypes();
 }
 
 void InstallServices(Engine& engine, const RunOptions& options) {
