@@ -33,6 +33,8 @@
 #include "vehicle/VehicleModule.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/WaypointRoute.h"
+#include "effects/EffectsModule.h"
+#include "tween/TweenModule.h"
 
 namespace {
 
@@ -64,6 +66,8 @@ struct Arena {
       RegisterProfileTypes();
       RegisterSharedUtilityTypes();
       RegisterArenaTypes();
+      RegisterTweenTypes();
+      RegisterEffectsTypes();
       registered = true;
     }
     InstallInput(*engine);

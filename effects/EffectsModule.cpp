@@ -4,6 +4,7 @@
 #include "effects/BlinkImage.h"
 #include "effects/BlinkText.h"
 #include "effects/CarBodyCollider.h"
+#include "effects/CarEffectsFitter.h"
 #include "effects/ControlHubAI.h"
 #include "effects/DepthUIScript.h"
 #include "effects/FieldOfViewWithTime.h"
@@ -61,6 +62,9 @@ void RegisterSkidmarks(TypeRegistry& r) {
       .field("wheel_col", &W::wheel_col)
       .field("wheelSlipAmountSideways", &W::wheelSlipAmountSideways)
       .field("wheelSlipAmountForward", &W::wheelSlipAmountForward);
+  r.ComponentType<CarEffectsFitter>("CarEffectsFitter")
+      .field("brakeGlow", &CarEffectsFitter::brakeGlow)
+      .field("glowScale", &CarEffectsFitter::glowScale);
 }
 
 void RegisterSceneProps(TypeRegistry& r) {

@@ -18,6 +18,8 @@
 #include "vehicle/VehicleModule.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/VehicleSettings.h"
+#include "effects/EffectsModule.h"
+#include "tween/TweenModule.h"
 
 namespace wv::test {
 
@@ -45,6 +47,8 @@ ArenaTest::ArenaTest() {
   RegisterProfileTypes();
   RegisterSharedUtilityTypes();
   RegisterArenaTypes();
+  RegisterTweenTypes();
+  RegisterEffectsTypes();
   InstallInput(world.engine());
   InstallPhysics(world.engine());
   InstallNavigation(world.engine());
