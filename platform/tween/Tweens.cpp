@@ -91,16 +91,17 @@ bool Tweens::advance(Tween& t, double dt) {
   };
   if (!t.started) {
     t.waited += dt;
-    if (t.waited + 1e-9 < s.delay) return true;
+    // Frame times are single precision: a delay that ends within a microsecond has ended.
+    if (t.waited + 1e-6 < s.delay) return true;
     t.started = true;
-    t.run = t.waited - s.delay;  // the part of this frame past the delay counts from the next
+    t.run = 0;  // the tween's own clock starts with the frame that shows valueFrom
     if (t.callbacks.onStart) t.callbacks.onStart();
     if (currentCancelled_ || !update(s.from)) return false;
     if (s.duration > 0) return true;
   } else {
     t.run += dt;
   }
-  if (s.loop == LoopType::None && (s.duration <= 0 || t.run + 1e-9 >= s.duration)) {
+  if (s.loop == LoopType::None && (s.duration <= 0 || t.run + 1e-6 >= s.duration)) {
     if (!update(s.to)) return false;
     if (t.callbacks.onComplete) t.callbacks.onComplete();
     return false;

@@ -1,8 +1,9 @@
 #pragma once
 // The value-tween service: a tween runs from `from` to `to` over `duration`
 // seconds after `delay`, eased, once or looping, in game time or (with
-// ignoreTimeScale) in real time. At its start it calls onStart and then
-// onUpdate(from); each frame after that onUpdate(value); at the end of a
+// ignoreTimeScale) in real time. In the first frame past the delay it calls
+// onStart and then onUpdate(from), and its own clock starts there; each
+// frame after that onUpdate(value); at the end of a
 // run that does not loop, onUpdate(to) and onComplete. A tween belongs to a
 // component and ends silently with it. Tweens advance at the start of each
 // frame, before the components' updates.
