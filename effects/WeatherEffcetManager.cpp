@@ -1,5 +1,6 @@
 #include "effects/WeatherEffcetManager.h"
 
+#include "core/Log.h"
 #include "core/SceneObject.h"
 #include "math/Random.h"
 #include "render/Renderer.h"
@@ -23,7 +24,10 @@ void ApplySky(const Material* sky, SceneLook& look) {
 
 }  // namespace
 
-void WeatherEffcetManager::Start() { ApplyWeather(Random::Range(0, 20)); }
+void WeatherEffcetManager::Start() {
+  ApplyWeather(Random::Range(0, 20));
+  Debug::Log(raining_ ? "Weather: a rainy day" : "Weather: a clear day");
+}
 
 void WeatherEffcetManager::ApplyWeather(int draw) {
   raining_ = !(draw < 15 || isRainMode);
