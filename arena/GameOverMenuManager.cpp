@@ -14,7 +14,7 @@
 #include "core/Text.h"
 #include "math/Random.h"
 #include "menus/MainMenuManager.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
 #include "ui/Image.h"

@@ -14,7 +14,7 @@
 #include "core/Text.h"
 #include "core/Time.h"
 #include "input/Input.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "physics/Rigidbody.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"

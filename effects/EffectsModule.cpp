@@ -30,7 +30,7 @@
 #include "physics/Rigidbody.h"
 #include "physics/WheelCollider.h"
 #include "render/Camera.h"
-#include "tween/Animator.h"
+#include "core/Animator.h"
 #include "ui/CanvasGroup.h"
 #include "ui/Image.h"
 #include "ui/Text.h"

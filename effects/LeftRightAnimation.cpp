@@ -1,7 +1,7 @@
 #include "effects/LeftRightAnimation.h"
 
 #include "core/SceneObject.h"
-#include "tween/Animator.h"
+#include "core/Animator.h"
 #include "vehicle/DrivingButton.h"
 #include "vehicle/OnScreenControls.h"
 
@@ -18,10 +18,12 @@ void LeftRightAnimation::Start() {
 }
 
 void LeftRightAnimation::play(const char* flag) {
-  animPlayer->SetBool("ideal", false);
-  animPlayer->SetBool("rightturn", false);
-  animPlayer->SetBool("leftturn", false);
-  animPlayer->SetBool(flag, true);
+  if (playing_ == flag) return;
+  playing_ = flag;
+  animPlayer->ResetTrigger("ideal");
+  animPlayer->ResetTrigger("rightturn");
+  animPlayer->ResetTrigger("leftturn");
+  animPlayer->SetTrigger(flag);
 }
 
 void LeftRightAnimation::Update() {

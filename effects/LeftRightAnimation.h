@@ -1,7 +1,9 @@
 #pragma once
 // The driver animation that follows the on-screen steering buttons: the
 // left button held plays "leftturn" (also when both are held), the right
-// one "rightturn", neither "ideal" (the animation flags of `animPlayer`).
+// one "rightturn", neither "ideal". The three are triggers of `animPlayer`;
+// when the choice changes the other two are cleared and the new one set, so
+// the animator's transitions take it to that animation once.
 #include "core/Component.h"
 #include "core/Object.h"
 
@@ -22,6 +24,7 @@ class LeftRightAnimation : public Component {
 
  private:
   void play(const char* flag);
+  const char* playing_ = nullptr;
 };
 
 }  // namespace wv

@@ -1,7 +1,6 @@
 #include "tween/TweenModule.h"
 
 #include "core/TypeRegistry.h"
-#include "tween/Animator.h"
 #include "tween/Tweens.h"
 
 namespace wv {
@@ -27,15 +26,6 @@ void RegisterTweenTypes() {
                                     {"EaseInOutBack", EaseType::EaseInOutBack},
                                     {"EaseOutElastic", EaseType::EaseOutElastic},
                                     {"EaseOutBounce", EaseType::EaseOutBounce}});
-  r.StructType<AnimatorPose>("AnimatorPose")
-      .field("flag", &AnimatorPose::flag)
-      .field("position", &AnimatorPose::position)
-      .field("rotation", &AnimatorPose::rotation)
-      .field("scale", &AnimatorPose::scale);
-  r.ComponentType<Animator>("Animator")
-      .field("poses", &Animator::poses)
-      .field("blendTime", &Animator::blendTime)
-      .field("target", &Animator::target);
 }
 
 }  // namespace wv

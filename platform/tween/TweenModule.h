@@ -1,5 +1,5 @@
 #pragma once
 namespace wv {
-// Registers Animator, its pose data, and the easing and loop choices.
+// Registers the tweens' easing and loop choices.
 void RegisterTweenTypes();
 }  // namespace wv

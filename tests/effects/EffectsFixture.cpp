@@ -1,7 +1,9 @@
 #include "EffectsFixture.h"
 
 #include "audio/AudioModule.h"
+#include "combat/CombatModule.h"
 #include "core/Time.h"
+#include "destructible/Destructible.h"
 #include "effects/EffectsModule.h"
 #include "input/Input.h"
 #include "physics/PhysicsService.h"
@@ -19,6 +21,8 @@ EffectsTest::EffectsTest() {
   RegisterAudioTypes();
   RegisterUiTypes();
   RegisterVehicleTypes();
+  RegisterDestructibleTypes();
+  RegisterCombatTypes();
   RegisterTweenTypes();
   RegisterEffectsTypes();
   InstallInput(world.engine());

@@ -13,7 +13,7 @@
 #include "effects/DepthUIScript.h"
 #include "effects/ScaleTween.h"
 #include "effects/ScreenSpaceCanvasScript.h"
-#include "tween/Animator.h"
+#include "core/Animator.h"
 #include "ui/CanvasGroup.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
@@ -56,30 +56,43 @@ TEST_F(InterfaceEffectTest, BlinkingShowsAndHidesEveryThreeTenthsOfASecond) {
 }
 
 TEST_F(InterfaceEffectTest, DriverAnimationFollowsTheSteeringButtons) {
+  // The driver's three animations, each reached from any other by its trigger;
+  // "leftturn" and "rightturn" lean the head, "ideal" holds it upright.
   ASSERT_TRUE(LoadObjects(R"({"name": "OnScreenControls", "components": [{"$type": "OnScreenControls"}], "children": [
       {"name": "Left", "components": [{"$type": "DrivingButton", "kind": "Left"}]},
       {"name": "Right", "components": [{"$type": "DrivingButton", "kind": "Right"}]}]},
-    {"name": "Driver", "components": [{"$type": "Animator", "blendTime": 0.1, "poses": [
-        {"flag": "leftturn", "rotation": [0, 0, 20]}, {"flag": "rightturn", "rotation": [0, 0, -20]},
-        {"flag": "ideal"}]}, {"$type": "LeftRightAnimation"}]})"));
+    {"name": "Driver", "components": [{"$type": "Animator", "states": [
+        {"name": "ideal", "tracks": [{"path": "Head", "z": {"keys": [{"value": 0}]}}]},
+        {"name": "leftturn", "tracks": [{"path": "Head", "z": {"keys": [{"value": 20}]}}]},
+        {"name": "rightturn", "tracks": [{"path": "Head", "z": {"keys": [{"value": -20}]}}]}],
+       "transitions": [{"trigger": "ideal", "to": "ideal"}, {"trigger": "leftturn", "to": "leftturn"},
+                       {"trigger": "rightturn", "to": "rightturn"}]},
+      {"$type": "LeftRightAnimation"}], "children": [{"name": "Head"}]})"));
   auto* left = Get<DrivingButton>("OnScreenControls/Left");
   auto* right = Get<DrivingButton>("OnScreenControls/Right");
   auto* anim = Get<Animator>("Driver");
+  Transform* head = SceneObject::Find("Driver/Head")->transform();
   struct Case {
     float left, right;
-    const char* pose;
-  } cases[] = {{1, 0, "leftturn"}, {0, 1, "rightturn"}, {1, 1, "leftturn"}, {0, 0, "ideal"}, {0.2f, 0, "leftturn"}};
+    const char* state;
+    float lean;
+  } cases[] = {{1, 0, "leftturn", 20}, {0, 1, "rightturn", -20}, {1, 1, "leftturn", 20}, {0, 0, "ideal", 0},
+               {0.2f, 0, "leftturn", 20}, {0, 0, "ideal", 0}};
   for (const Case& c : cases) {
     left->input = c.left;
     right->input = c.right;
-    Frames(8);
-    EXPECT_EQ(anim->currentPose(), c.pose) << c.left << " " << c.right;
-    for (const char* flag : {"ideal", "rightturn", "leftturn"})
-      EXPECT_EQ(anim->GetBool(flag), std::string(flag) == c.pose) << flag;
+    Frames(3);
+    EXPECT_EQ(anim->currentState(), c.state) << c.left << " " << c.right;
+    float z = head->localEulerAngles().z;
+    if (z > 180) z -= 360;
+    EXPECT_NEAR(z, c.lean, 1e-3f) << c.state;
   }
-  // The last pose (left) is blended in fully.
-  float z = SceneObject::Find("Driver")->transform()->localEulerAngles().z;
-  EXPECT_NEAR(z, 20, 1e-3f);
+  // Held, an animation plays on: it is not started again every frame.
+  left->input = 1;
+  Frames(3);
+  float t = anim->stateTime();
+  Frames(5);
+  EXPECT_GT(anim->stateTime(), t);
 }
 
 TEST_F(InterfaceEffectTest, PanelsSortByDepthAndADestroyedOneIsSkipped) {

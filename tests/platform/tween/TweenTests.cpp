@@ -1,5 +1,4 @@
-// The tween service (values over time, loops, easing, owners, callbacks)
-// and the flag-driven pose animator.
+// The tween service: values over time, loops, easing, owners, callbacks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +10,6 @@
 #include "core/Transform.h"
 #include "core/TypeRegistry.h"
 #include "support/TestWorld.h"
-#include "tween/Animator.h"
 #include "tween/TweenModule.h"
 #include "tween/Tweens.h"
 
@@ -120,29 +118,6 @@ TEST_F(TweenTest, ATweenEndsWithItsOwnerAndCallbacksMayCancelOrStartTweens) {
   Tweens::Get().CancelAll(b);
   world.Step(1);
   EXPECT_EQ(Tweens::Get().count(), 0u);
-}
-
-TEST_F(TweenTest, AnimatorBlendsToTheFirstFlaggedPose) {
-  ASSERT_TRUE(world.Load(R"({"objects": [{"name": "Driver", "components": [{"$type": "Animator", "blendTime": 0.2,
-      "poses": [{"flag": "left", "position": [-1, 0, 0], "rotation": [0, 0, 30]},
-                {"flag": "right", "position": [1, 0, 0], "scale": [2, 2, 2]}]}]}]})"));
-  auto* anim = SceneObject::Find("Driver")->GetComponent<Animator>();
-  Transform* t = anim->transform();
-  world.Step(5);
-  EXPECT_EQ(t->localPosition(), Vector3::zero());  // no flag: it stays
-  anim->SetBool("right", true);
-  anim->SetBool("left", true);  // both: the first pose in the list wins
-  world.Step(6, 0.02);  // 0.12 of 0.2 s
-  EXPECT_NEAR(t->localPosition().x, -0.6f, 1e-4f);
-  world.Step(5, 0.02);
-  EXPECT_EQ(t->localPosition(), Vector3(-1, 0, 0));
-  EXPECT_NEAR(t->localEulerAngles().z, 30, 1e-3f);
-  anim->SetBool("left", false);
-  world.Step(20);
-  EXPECT_EQ(anim->currentPose(), "right");
-  EXPECT_EQ(t->localPosition(), Vector3(1, 0, 0));
-  EXPECT_EQ(t->localScale(), Vector3(2, 2, 2));
-  EXPECT_NEAR(Quaternion::Angle(t->localRotation(), Quaternion::identity()), 0, 1e-2f);
 }
 
 }  // namespace
