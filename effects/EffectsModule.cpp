@@ -16,6 +16,7 @@
 #include "effects/RecordTransformHierarchy.h"
 #include "effects/Rotator.h"
 #include "effects/SAICSkidmarks.h"
+#include "effects/SAICWheelCollider.h"
 #include "effects/SAICWheelSkidmarks.h"
 #include "effects/ScaleSample.h"
 #include "effects/ScaleTween.h"
@@ -27,6 +28,7 @@
 #include "effects/VisibltyHandler.h"
 #include "effects/WeatherEffcetManager.h"
 #include "effects/controlHub.h"
+#include "arena/SAICSmartAICar.h"
 #include "physics/Rigidbody.h"
 #include "physics/WheelCollider.h"
 #include "render/Camera.h"
@@ -52,6 +54,16 @@ void RegisterSkidmarks(TypeRegistry& r) {
       .field("fadeMarks", &S::fadeMarks)
       .field("numMarks", &S::numMarks)
       .field("updated", &S::updated);
+  using C = SAICWheelCollider;
+  r.ComponentType<C>("SAICWheelCollider")
+      .field("carController", &C::carController)
+      .field("carRigid", &C::carRigid)
+      .field("startSlipValue", &C::startSlipValue)
+      .field("skidmarks", &C::skidmarks)
+      .field("lastSkidmark", &C::lastSkidmark)
+      .field("wheelCollider", &C::wheelCollider)
+      .field("wheelSlipAmountSideways", &C::wheelSlipAmountSideways)
+      .field("wheelSlipAmountForward", &C::wheelSlipAmountForward);
   using W = SAICWheelSkidmarks;
   r.ComponentType<W>("SAICWheelSkidmarks")
       .field("vehicle", &W::vehicle)
