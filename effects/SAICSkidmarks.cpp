@@ -127,7 +127,7 @@ void SAICSkidmarks::RebuildMesh() {
       int left = ring - 1 - age;        // sections until it is overwritten
       if (left < fade) a *= static_cast<float>(left + 1) / static_cast<float>(fade + 1);
     }
-    return static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+    return static_cast<uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f);
   };
   // The section number held by slot i is the newest one of that slot.
   auto numberOf = [&](int slot) {
@@ -160,8 +160,7 @@ void SAICSkidmarks::RebuildMesh() {
     t[0] = d, t[1] = d + 2, t[2] = d + 1, t[3] = d + 2, t[4] = d + 3, t[5] = d + 1;
     ++q;
   }
-  m->RecalculateBounds();
-  m->MarkChanged();
+  m->MarkChanged();  // new bounds and a new version to upload
 }
 
 void SAICSkidmarks::ReportWheel(SAICSkidmarks* marks, WheelCollider* wheel, Rigidbody* body, float startSlipValue,

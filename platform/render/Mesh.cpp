@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace wv {
 
@@ -35,10 +36,21 @@ void Mesh::RecalculateBounds() {
     bounds_ = {};
     return;
   }
-  Vector3 lo = vertices[0], hi = vertices[0];
-  for (auto& v : vertices) {
-    lo = Vector3::Min(lo, v);
-    hi = Vector3::Max(hi, v);
+  // Plain comparisons (not fmin/fmax calls): meshes rebuilt every frame pass
+  // through here. A vertex that is not a number is passed over, as before.
+  const float inf = std::numeric_limits<float>::infinity();
+  Vector3 lo(inf, inf, inf), hi(-inf, -inf, -inf);
+  for (const Vector3& v : vertices) {
+    lo.x = v.x < lo.x ? v.x : lo.x;
+    lo.y = v.y < lo.y ? v.y : lo.y;
+    lo.z = v.z < lo.z ? v.z : lo.z;
+    hi.x = v.x > hi.x ? v.x : hi.x;
+    hi.y = v.y > hi.y ? v.y : hi.y;
+    hi.z = v.z > hi.z ? v.z : hi.z;
+  }
+  if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) {
+    bounds_ = {};
+    return;
   }
   bounds_ = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
