@@ -41,7 +41,9 @@ void SAICSkidmarks::Awake() {
   }
   fadeMarks = std::clamp(fadeMarks, 0, maxMarks);
   skidmarks.assign(static_cast<size_t>(maxMarks), markSection{});
+  startLinked_.assign(static_cast<size_t>(maxMarks), false);
   numMarks = 0;
+  rewriteAll_ = true;
   auto* holder = gameObject()->GetComponent<MeshHolder>();
   if (holder && !holder->sharedMesh()) {
     auto m = std::make_shared<Mesh>();
@@ -79,6 +81,10 @@ int SAICSkidmarks::AddSkidMark(Vector3 pos, Vector3 normal, float intensity, int
     cur.posr = cur.pos - side * (markWidth * 0.5f);
     cur.tangent = Vector4(side.x, side.y, side.z, 1);
     if (prev.lastIndex == -1) {
+      // A strip's start takes its first successor's edges; a second successor
+      // (not something a wheel does) moves them under a quad already built.
+      if (startLinked_[static_cast<size_t>(lastIndex % ring)]) rewriteAll_ = true;
+      startLinked_[static_cast<size_t>(lastIndex % ring)] = true;
       prev.tangent = cur.tangent;
       prev.posl = cur.posl;
       prev.posr = cur.posr;
@@ -86,6 +92,8 @@ int SAICSkidmarks::AddSkidMark(Vector3 pos, Vector3 normal, float intensity, int
   } else {
     cur.lastIndex = -1;  // any other negative number also starts a strip
   }
+  startLinked_[static_cast<size_t>(numMarks % ring)] = false;
+  dirty_.push_back(numMarks % ring);
   updated = true;
   requestRebuild();
   return numMarks++;
@@ -100,6 +108,47 @@ void SAICSkidmarks::LateUpdate() {
   if (updated && !Renderer::Get()) RebuildMesh();
 }
 
+int SAICSkidmarks::numberInSlot(int slot) const {
+  // The newest section number n < numMarks with n % maxMarks == slot.
+  return numMarks - 1 - ((numMarks - 1 - slot) % maxMarks + maxMarks) % maxMarks;
+}
+
+bool SAICSkidmarks::drawn(int slot) const {
+  int last = skidmarks[static_cast<size_t>(slot)].lastIndex;
+  return last != -1 && last > numMarks - maxMarks;
+}
+
+uint8_t SAICSkidmarks::alphaOf(int number, float intensity) const {
+  float a = intensity;
+  if (fadeMarks > 0) {
+    int left = maxMarks - numMarks + number;  // sections still to come before it is overwritten
+    if (left < fadeMarks) a *= static_cast<float>(left + 1) / static_cast<float>(fadeMarks + 1);
+  }
+  return static_cast<uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+void SAICSkidmarks::writeQuad(Mesh& m, int slot, bool colorsOnly) const {
+  const markSection& s = skidmarks[static_cast<size_t>(slot)];
+  const markSection& p = skidmarks[static_cast<size_t>(s.lastIndex % maxMarks)];
+  size_t v = static_cast<size_t>(slot) * 4;
+  uint8_t ap = alphaOf(s.lastIndex, p.intensity), as = alphaOf(numberInSlot(slot), s.intensity);
+  m.colors[v] = m.colors[v + 1] = Color32(0, 0, 0, ap);
+  m.colors[v + 2] = m.colors[v + 3] = Color32(0, 0, 0, as);
+  if (colorsOnly) return;
+  m.vertices[v] = p.posl;
+  m.vertices[v + 1] = p.posr;
+  m.vertices[v + 2] = s.posl;
+  m.vertices[v + 3] = s.posr;
+  m.normals[v] = m.normals[v + 1] = p.normal;
+  m.normals[v + 2] = m.normals[v + 3] = s.normal;
+  m.tangents[v] = m.tangents[v + 1] = p.tangent;
+  m.tangents[v + 2] = m.tangents[v + 3] = s.tangent;
+  m.uv[v] = Vector2(0, 0);
+  m.uv[v + 1] = Vector2(1, 0);
+  m.uv[v + 2] = Vector2(0, 1);
+  m.uv[v + 3] = Vector2(1, 1);
+}
+
 void SAICSkidmarks::RebuildMesh() {
   updated = false;
   Mesh* m = mesh();
@@ -107,58 +156,43 @@ void SAICSkidmarks::RebuildMesh() {
   ++rebuilds_;
   const int ring = maxMarks;
   const int filled = std::min(numMarks, ring);
-  // The fade runs over the sections closest to being overwritten.
-  const int fade = numMarks > ring - fadeMarks ? fadeMarks : 0;
-  size_t quads = 0;
-  for (int i = 0; i < filled; ++i) {
-    const markSection& s = skidmarks[static_cast<size_t>(i)];
-    if (s.lastIndex != -1 && s.lastIndex > numMarks - ring) ++quads;
+  // The mesh keeps four vertices per ring slot, in slot order, and each
+  // rebuild rewrites only the slots that changed; the triangle list names
+  // the drawn quads alone, so the drawing is that of a mesh made afresh.
+  const size_t count = static_cast<size_t>(filled) * 4;
+  bool all = rewriteAll_ || m->vertices.size() > count || m != builtInto_;
+  if (m->vertices.size() != count) {
+    m->vertices.resize(count);
+    m->normals.resize(count);
+    m->tangents.resize(count);
+    m->colors.resize(count);
+    m->uv.resize(count);
   }
-  m->vertices.resize(quads * 4);
-  m->normals.resize(quads * 4);
-  m->tangents.resize(quads * 4);
-  m->colors.resize(quads * 4);
-  m->uv.resize(quads * 4);
-  m->triangles.resize(quads * 6);
-  auto alphaOf = [&](int number, float intensity) {
-    float a = intensity;
-    if (fade > 0) {
-      int age = numMarks - 1 - number;  // 0 for the newest
-      int left = ring - 1 - age;        // sections until it is overwritten
-      if (left < fade) a *= static_cast<float>(left + 1) / static_cast<float>(fade + 1);
-    }
-    return static_cast<uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f);
-  };
-  // The section number held by slot i is the newest one of that slot.
-  auto numberOf = [&](int slot) {
-    int base = numMarks - 1 - ((numMarks - 1 - slot) % ring + ring) % ring;
-    return base;
-  };
-  size_t q = 0;
+  if (all) {
+    for (int i = 0; i < filled; ++i)
+      if (drawn(i)) writeQuad(*m, i, false);
+  } else {
+    for (int slot : dirty_)
+      if (slot < filled && drawn(slot)) writeQuad(*m, slot, false);
+  }
+  dirty_.clear();
+  rewriteAll_ = false;
+  builtInto_ = m;
+  // Quads whose far end has come into the fade get their darkness anew.
+  const int fadeFrom = numMarks - ring + fadeMarks;
+  m->triangles.clear();
   for (int i = 0; i < filled; ++i) {
-    const markSection& s = skidmarks[static_cast<size_t>(i)];
-    if (s.lastIndex == -1 || s.lastIndex <= numMarks - ring) continue;
-    const markSection& p = skidmarks[static_cast<size_t>(s.lastIndex % ring)];
-    size_t v = q * 4;
-    uint32_t d = static_cast<uint32_t>(v);
-    m->vertices[v] = p.posl;
-    m->vertices[v + 1] = p.posr;
-    m->vertices[v + 2] = s.posl;
-    m->vertices[v + 3] = s.posr;
-    m->normals[v] = m->normals[v + 1] = p.normal;
-    m->normals[v + 2] = m->normals[v + 3] = s.normal;
-    m->tangents[v] = m->tangents[v + 1] = p.tangent;
-    m->tangents[v + 2] = m->tangents[v + 3] = s.tangent;
-    uint8_t ap = alphaOf(s.lastIndex, p.intensity), as = alphaOf(numberOf(i), s.intensity);
-    m->colors[v] = m->colors[v + 1] = Color32(0, 0, 0, ap);
-    m->colors[v + 2] = m->colors[v + 3] = Color32(0, 0, 0, as);
-    m->uv[v] = Vector2(0, 0);
-    m->uv[v + 1] = Vector2(1, 0);
-    m->uv[v + 2] = Vector2(0, 1);
-    m->uv[v + 3] = Vector2(1, 1);
-    uint32_t* t = &m->triangles[q * 6];
-    t[0] = d, t[1] = d + 2, t[2] = d + 1, t[3] = d + 2, t[4] = d + 3, t[5] = d + 1;
-    ++q;
+    if (!drawn(i)) {
+      // Not drawn (a strip's start, or its predecessor was overwritten): its
+      // corners gather on the section itself, so the bounds keep to the marks.
+      const Vector3& at = skidmarks[static_cast<size_t>(i)].pos;
+      size_t v = static_cast<size_t>(i) * 4;
+      m->vertices[v] = m->vertices[v + 1] = m->vertices[v + 2] = m->vertices[v + 3] = at;
+      continue;
+    }
+    if (fadeMarks > 0 && skidmarks[static_cast<size_t>(i)].lastIndex < fadeFrom) writeQuad(*m, i, true);
+    uint32_t d = static_cast<uint32_t>(i) * 4;
+    m->triangles.insert(m->triangles.end(), {d, d + 2, d + 1, d + 2, d + 3, d + 1});
   }
   m->MarkChanged();  // new bounds and a new version to upload
 }

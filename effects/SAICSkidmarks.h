@@ -6,8 +6,10 @@
 // are overwritten; a section is drawn as the quad from its wheel's previous
 // section to it while that predecessor is still in the ring. The mesh is
 // rebuilt at most once per frame, at the end of a frame in which sections
-// arrived. The oldest `fadeMarks` sections fade out before they are
+// arrived; it holds four vertices per ring slot and only the slots that
+// changed are written again, while its triangles list the drawn quads. The oldest `fadeMarks` sections fade out before they are
 // overwritten, so old marks disappear smoothly instead of all at once.
+#include <cstdint>
 #include <vector>
 
 #include "core/Component.h"
@@ -66,7 +68,16 @@ class SAICSkidmarks : public Component {
 
  private:
   void requestRebuild();
+  int numberInSlot(int slot) const;
+  bool drawn(int slot) const;
+  uint8_t alphaOf(int number, float intensity) const;
+  void writeQuad(Mesh& m, int slot, bool colorsOnly) const;
+
   int rebuilds_ = 0;
+  std::vector<int> dirty_;           // slots written since the last rebuild
+  std::vector<bool> startLinked_;    // per slot: a strip start that already has a successor
+  bool rewriteAll_ = true;
+  const Mesh* builtInto_ = nullptr;  // the mesh the slots were last written into
 };
 
 }  // namespace wv

@@ -19,13 +19,20 @@
 namespace wv::test {
 namespace {
 
-std::string Marks(const std::string& fields = "") {
-  return R"({"name": "Skidmarks", "position": [3, 1, -2], "components": [{"$type": "MeshHolder"},
+std::string Marks(const std::string& fields = "", const std::string& name = "Skidmarks") {
+  return R"({"name": ")" + name + R"(", "position": [3, 1, -2], "components": [{"$type": "MeshHolder"},
       {"$type": "MeshRenderer", "material": "builtin/skidmark"}, {"$type": "SAICSkidmarks")" +
          (fields.empty() ? "" : ", " + fields) + "}]}";
 }
 
 const Vector3 kUp{0, 1, 0};
+
+// The drawn quads of a strip mesh: the first vertex of each, in triangle order.
+std::vector<uint32_t> Quads(const Mesh& m) {
+  std::vector<uint32_t> out;
+  for (size_t t = 0; t + 6 <= m.triangles.size(); t += 6) out.push_back(m.triangles[t]);
+  return out;
+}
 
 class SkidmarkTest : public EffectsTest {
  protected:
@@ -58,7 +65,7 @@ TEST_F(SkidmarkTest, AStripStartsWithNoAreaAndJoinsItsSections) {
   SAICSkidmarks* m = Load();
   int a = m->AddSkidMark({0, 0, 0}, kUp, 0.4f, -1);
   Frames(1);
-  EXPECT_EQ(m->mesh()->vertices.size(), 0u);  // a lone first section draws nothing
+  EXPECT_TRUE(Quads(*m->mesh()).empty());  // a lone first section draws nothing
   int b = m->AddSkidMark({0, 0, 1}, kUp, 0.6f, a);
   m->AddSkidMark({0, 0, 2}, kUp, 0.8f, b);
   // The first section takes the second one's edges: its quad has no area.
@@ -70,19 +77,20 @@ TEST_F(SkidmarkTest, AStripStartsWithNoAreaAndJoinsItsSections) {
   EXPECT_NEAR(Vector3::Dot(m->skidmarks[2].posl - m->skidmarks[2].posr, Vector3(0, 0, 1)), 0, 1e-5f);
   Frames(1);
   Mesh* mesh = m->mesh();
-  ASSERT_EQ(mesh->vertices.size(), 8u);
+  ASSERT_EQ(Quads(*mesh).size(), 2u);
   EXPECT_EQ(mesh->Validate(), "");
-  // Second quad: predecessor's left, right, then the section's left, right.
-  EXPECT_EQ(mesh->vertices[4], m->skidmarks[1].posl);
-  EXPECT_EQ(mesh->vertices[5], m->skidmarks[1].posr);
-  EXPECT_EQ(mesh->vertices[6], m->skidmarks[2].posl);
-  EXPECT_EQ(mesh->vertices[7], m->skidmarks[2].posr);
+  // The second quad: predecessor's left, right, then the section's left, right.
+  uint32_t d = Quads(*mesh)[1];
+  EXPECT_EQ(mesh->vertices[d], m->skidmarks[1].posl);
+  EXPECT_EQ(mesh->vertices[d + 1], m->skidmarks[1].posr);
+  EXPECT_EQ(mesh->vertices[d + 2], m->skidmarks[2].posl);
+  EXPECT_EQ(mesh->vertices[d + 3], m->skidmarks[2].posr);
   std::vector<uint32_t> second(mesh->triangles.begin() + 6, mesh->triangles.end());
-  EXPECT_EQ(second, (std::vector<uint32_t>{4, 6, 5, 6, 7, 5}));
-  EXPECT_EQ(mesh->uv[6], Vector2(0, 1));
-  EXPECT_EQ(mesh->colors[4].a, 153);  // 0.6: the predecessor's darkness
-  EXPECT_EQ(mesh->colors[7].a, 204);  // 0.8
-  EXPECT_EQ(mesh->colors[7].r, 0);
+  EXPECT_EQ(second, (std::vector<uint32_t>{d, d + 2, d + 1, d + 2, d + 3, d + 1}));
+  EXPECT_EQ(mesh->uv[d + 2], Vector2(0, 1));
+  EXPECT_EQ(mesh->colors[d].a, 153);      // 0.6: the predecessor's darkness
+  EXPECT_EQ(mesh->colors[d + 3].a, 204);  // 0.8
+  EXPECT_EQ(mesh->colors[d + 3].r, 0);
 }
 
 TEST_F(SkidmarkTest, TheRingOverwritesItsOldestSections) {
@@ -97,7 +105,7 @@ TEST_F(SkidmarkTest, TheRingOverwritesItsOldestSections) {
     int last = Strip(m, c.sections);
     EXPECT_EQ(last, c.sections - 1) << c.sections;
     m->RebuildMesh();
-    EXPECT_EQ(m->mesh()->vertices.size(), static_cast<size_t>(c.quads * 4)) << c.sections << " sections";
+    EXPECT_EQ(Quads(*m->mesh()).size(), static_cast<size_t>(c.quads)) << c.sections << " sections";
     if (c.sections > 4) {
       // The newest section took the oldest one's slot.
       EXPECT_NEAR(m->skidmarks[static_cast<size_t>(last % 4)].pos.z, static_cast<float>(last), 1e-5f);
@@ -113,9 +121,9 @@ TEST_F(SkidmarkTest, AStripWhoseStartWasOverwrittenLosesItsQuads) {
   // Section 8 took section 0's slot, so the older strip's quads (whose
   // predecessors 0 and 1 are not above 9 - 8) are gone; the newer strip's
   // five quads remain.
-  size_t quads = m->mesh()->vertices.size() / 4;
-  EXPECT_EQ(quads, 5u);
-  for (const Vector3& v : m->mesh()->vertices) EXPECT_NEAR(std::fabs(v.x), 5, 0.2f);
+  const Mesh& mesh = *m->mesh();
+  EXPECT_EQ(Quads(mesh).size(), 5u);
+  for (uint32_t i : mesh.triangles) EXPECT_NEAR(std::fabs(mesh.vertices[i].x), 5, 0.2f);
 }
 
 TEST_F(SkidmarkTest, TheStripFadesWithIntensityAndBeforeItIsOverwritten) {
@@ -124,13 +132,13 @@ TEST_F(SkidmarkTest, TheStripFadesWithIntensityAndBeforeItIsOverwritten) {
   for (int i = 0; i < 8; ++i) last = m->AddSkidMark({0, 0, static_cast<float>(i)}, kUp, 1.0f, last);
   m->RebuildMesh();
   const Mesh& mesh = *m->mesh();
-  ASSERT_EQ(mesh.vertices.size(), 6u * 4);
+  ASSERT_EQ(Quads(mesh).size(), 6u);
   // Quads are in slot order: quad k joins sections k + 1 and k + 2. The
   // newest sections are fully dark, the oldest four fade out step by step.
   std::vector<int> far, near;
-  for (size_t k = 0; k < 6; ++k) {
-    far.push_back(mesh.colors[k * 4].a);
-    near.push_back(mesh.colors[k * 4 + 2].a);
+  for (uint32_t d : Quads(mesh)) {
+    far.push_back(mesh.colors[d].a);
+    near.push_back(mesh.colors[d + 2].a);
   }
   EXPECT_EQ(far, (std::vector<int>{102, 153, 204, 255, 255, 255}));
   EXPECT_EQ(near, (std::vector<int>{153, 204, 255, 255, 255, 255}));
@@ -138,7 +146,7 @@ TEST_F(SkidmarkTest, TheStripFadesWithIntensityAndBeforeItIsOverwritten) {
   SAICSkidmarks* plain = Load("\"maxMarks\": 8");
   Strip(plain, 8, 0, 0.25f);
   plain->RebuildMesh();
-  for (const Color32& c : plain->mesh()->colors) EXPECT_EQ(c.a, 64);
+  for (uint32_t i : plain->mesh()->triangles) EXPECT_EQ(plain->mesh()->colors[i].a, 64);
 }
 
 TEST_F(SkidmarkTest, TheMeshIsRebuiltOncePerFrameOnlyAfterNewSections) {
@@ -157,6 +165,37 @@ TEST_F(SkidmarkTest, TheMeshIsRebuiltOncePerFrameOnlyAfterNewSections) {
   EXPECT_EQ(m->rebuildCount(), 2);
   // The strip is in world coordinates: the manager went to the origin.
   EXPECT_EQ(SceneObject::Find("Skidmarks")->transform()->position(), Vector3::zero());
+}
+
+TEST_F(SkidmarkTest, RebuildingEveryFrameDrawsWhatOneRebuildAtTheEndDraws) {
+  // Two rings fed the same wheels' sections (strips that end and start again,
+  // the ring overwritten four times, the oldest fading): one rebuilt after
+  // every step (rewriting the changed slots only), one rebuilt once.
+  const std::string fields = "\"maxMarks\": 96, \"fadeMarks\": 24";
+  ASSERT_TRUE(LoadObjects(Marks(fields) + "," + Marks(fields, "Skidmark2")));
+  auto* each = Get<SAICSkidmarks>("Skidmarks");
+  auto* once = Get<SAICSkidmarks>("Skidmark2");
+  ASSERT_NE(each, once);
+  int last[2][6] = {{-1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1}};
+  for (int step = 0; step < 70; ++step) {
+    for (int w = 0; w < 6; ++w) {
+      bool slips = (step * 7 + w * 3) % 11 != 0;
+      Vector3 p(w * 2.0f + std::sin(step * 0.3f), 0, step * 0.5f);
+      float intensity = 0.2f + 0.1f * static_cast<float>((step + w) % 8);
+      for (int k = 0; k < 2; ++k) last[k][w] = slips ? (k ? once : each)->AddSkidMark(p, kUp, intensity, last[k][w]) : -1;
+    }
+    each->RebuildMesh();
+  }
+  once->RebuildMesh();
+  const Mesh &a = *each->mesh(), &b = *once->mesh();
+  ASSERT_EQ(a.triangles, b.triangles);
+  ASSERT_GT(a.triangles.size(), 100u);
+  for (uint32_t i : a.triangles) {
+    EXPECT_EQ(a.vertices[i], b.vertices[i]) << i;
+    EXPECT_EQ(a.colors[i].a, b.colors[i].a) << i;
+    EXPECT_EQ(a.normals[i], b.normals[i]) << i;
+  }
+  EXPECT_EQ(a.bounds(), b.bounds());
 }
 
 TEST_F(SkidmarkTest, ARingSizeOutOfRangeIsKeptInBounds) {
