@@ -57,6 +57,7 @@ void SAICSkidmarks::Start() {
   Transform* t = transform();
   if (t->position() != Vector3::zero()) t->SetPosition(Vector3::zero());
   if (t->rotation() != Quaternion::identity()) t->SetRotation(Quaternion::identity());
+  if (!t->parent() && t->localScale() != Vector3::one()) t->SetLocalScale(Vector3::one());
 }
 
 Mesh* SAICSkidmarks::mesh() const {

@@ -20,7 +20,7 @@ namespace wv::test {
 namespace {
 
 std::string Marks(const std::string& fields = "", const std::string& name = "Skidmarks") {
-  return R"({"name": ")" + name + R"(", "position": [3, 1, -2], "components": [{"$type": "MeshHolder"},
+  return R"({"name": ")" + name + R"(", "position": [3, 1, -2], "rotation": [0, 40, 0], "scale": [2, 2, 2], "components": [{"$type": "MeshHolder"},
       {"$type": "MeshRenderer", "material": "builtin/skidmark"}, {"$type": "SAICSkidmarks")" +
          (fields.empty() ? "" : ", " + fields) + "}]}";
 }
@@ -163,8 +163,11 @@ TEST_F(SkidmarkTest, TheMeshIsRebuiltOncePerFrameOnlyAfterNewSections) {
   m->AddSkidMark({0, 0, 20}, kUp, 1, 9);
   Frames(1);
   EXPECT_EQ(m->rebuildCount(), 2);
-  // The strip is in world coordinates: the manager went to the origin.
-  EXPECT_EQ(SceneObject::Find("Skidmarks")->transform()->position(), Vector3::zero());
+  // The strip is in world coordinates: the manager went to the origin, unturned and unscaled.
+  Transform* t = SceneObject::Find("Skidmarks")->transform();
+  EXPECT_EQ(t->position(), Vector3::zero());
+  EXPECT_EQ(t->rotation(), Quaternion::identity());
+  EXPECT_EQ(t->localScale(), Vector3::one());
 }
 
 TEST_F(SkidmarkTest, RebuildingEveryFrameDrawsWhatOneRebuildAtTheEndDraws) {
