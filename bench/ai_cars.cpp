@@ -46,6 +46,8 @@
 #include "ui/Ui.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/VehicleModule.h"
+#include "effects/EffectsModule.h"
+#include "tween/TweenModule.h"
 
 namespace {
 
@@ -80,6 +82,8 @@ struct Arena {
       RegisterSharedUtilityTypes();
       RegisterCombatTypes();
       RegisterArenaTypes();
+      RegisterTweenTypes();
+      RegisterEffectsTypes();
       registered = true;
     }
     InstallInput(*engine);

@@ -46,6 +46,9 @@
 #include "ui/Ui.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/VehicleModule.h"
+#include "effects/EffectsModule.h"
+#include "effects/WeatherEffcetManager.h"
+#include "tween/TweenModule.h"
 
 namespace {
 
@@ -80,6 +83,8 @@ struct Level {
       RegisterSharedUtilityTypes();
       RegisterCombatTypes();
       RegisterArenaTypes();
+      RegisterTweenTypes();
+      RegisterEffectsTypes();
       registered = true;
     }
     InstallInput(*engine);
@@ -106,6 +111,8 @@ struct Level {
       return;
     }
     engine->RunFrames(90, kFrame);  // the autopilot taps START
+    // A rainy day, the dearer weather; skid marks come with every car.
+    if (auto* weather = FindObjectOfType<WeatherEffcetManager>()) weather->ApplyWeather(19);
     if (!MConstants::isTimeStart) return;
     // Every reserve car enters at once, at the level's spawn points.
     LevelsManager* levels = LevelsManager::instance;

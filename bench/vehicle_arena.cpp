@@ -38,6 +38,8 @@
 #include "vehicle/VehicleModule.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/WaypointRoute.h"
+#include "effects/EffectsModule.h"
+#include "tween/TweenModule.h"
 
 namespace {
 
@@ -72,6 +74,8 @@ struct Arena {
       RegisterSharedUtilityTypes();
       RegisterCombatTypes();
       RegisterArenaTypes();
+      RegisterTweenTypes();
+      RegisterEffectsTypes();
       registered = true;
     }
     InstallInput(*engine);

@@ -11,6 +11,7 @@
 #include "combat/CombatModule.h"
 #include "core/Template.h"
 #include "destructible/Destructible.h"
+#include "effects/EffectsModule.h"
 #include "input/Input.h"
 #include "menus/MenuAutopilot.h"
 #include "menus/MenuModule.h"
@@ -23,6 +24,7 @@
 #include "profile/RosterTypes.h"
 #include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
+#include "tween/TweenModule.h"
 #include "ui/Ui.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/VehicleModule.h"
@@ -37,6 +39,7 @@ void RegisterModules() {
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
+  RegisterTweenTypes();
   RegisterMiniMapTypes();
   RegisterAdSdkTypes();
   RegisterVehicleTypes();
@@ -50,6 +53,7 @@ void RegisterModules() {
   RegisterMenuTypes();
   RegisterCombatTypes();
   RegisterArenaTypes();
+  RegisterEffectsTypes();
 }
 
 void InstallServices(Engine& engine, const RunOptions& options) {

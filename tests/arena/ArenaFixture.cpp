@@ -25,6 +25,8 @@
 #include "vehicle/VehicleModule.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/VehicleSettings.h"
+#include "effects/EffectsModule.h"
+#include "tween/TweenModule.h"
 
 namespace wv::test {
 
@@ -55,6 +57,8 @@ ArenaTest::ArenaTest() {
   RegisterSharedUtilityTypes();
   RegisterCombatTypes();
   RegisterArenaTypes();
+  RegisterTweenTypes();
+  RegisterEffectsTypes();
   InstallInput(world.engine());
   InstallPhysics(world.engine());
   InstallNavigation(world.engine());

@@ -19,6 +19,8 @@
 #include "render/Renderer.h"
 #include "ui/Ui.h"
 #include "vehicle/VehicleModule.h"
+#include "effects/EffectsModule.h"
+#include "tween/TweenModule.h"
 
 namespace wv::test {
 
@@ -34,6 +36,8 @@ EnemyCarTest::EnemyCarTest() {
   RegisterSharedUtilityTypes();
   RegisterCombatTypes();
   RegisterArenaTypes();
+  RegisterTweenTypes();
+  RegisterEffectsTypes();
   TypeRegistry::Get().ComponentType<StepHook>("StepHook");
   InstallInput(world.engine());
   InstallPhysics(world.engine());

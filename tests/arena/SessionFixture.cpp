@@ -31,6 +31,8 @@
 #include "vehicle/VehicleModule.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/VehicleSettings.h"
+#include "effects/EffectsModule.h"
+#include "tween/TweenModule.h"
 
 namespace wv::test {
 
@@ -81,6 +83,8 @@ SessionTest::SessionTest() {
   RegisterCombatTypes();
   RegisterAdsTypes();
   RegisterArenaTypes();
+  RegisterTweenTypes();
+  RegisterEffectsTypes();
   InstallInput(world.engine());
   InstallPhysics(world.engine());
   RenderOptions ro;

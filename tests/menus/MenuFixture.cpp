@@ -30,6 +30,8 @@
 #include "ui/Ui.h"
 #include "ui/UiDriver.h"
 #include "web/WebService.h"
+#include "effects/EffectsModule.h"
+#include "tween/TweenModule.h"
 
 namespace wv::test {
 
@@ -64,6 +66,8 @@ void RegisterMenuSceneTypes() {
   RegisterAdsTypes();
   RegisterPromoTypes();
   RegisterMenuTypes();
+  RegisterTweenTypes();
+  RegisterEffectsTypes();
 }
 
 namespace {
