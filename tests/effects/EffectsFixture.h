@@ -12,9 +12,10 @@
 namespace wv::test {
 
 class EffectsTest : public ::testing::Test {
- protected:
+ public:
   EffectsTest();
   ~EffectsTest() override;
+  // Helpers shared with the test's free functions.
 
   // Loads the comma-separated object entries as the scene.
   bool LoadObjects(const std::string& objects);
