@@ -7,6 +7,10 @@
 //   taskset -c 3 build/bench/level --benchmark_filter=Headless
 //       the null renderer; "realtime_x" is game seconds per second of wall-clock time
 //       on one core (target at least 50)
+//   valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*'
+//       build/bench/level --benchmark_filter=Fixed   (one command line)
+//       the same frames, a fixed 600 of them, for instruction counts; the label is the
+//       scene's state hash afterwards, which a change that keeps the behaviour keeps
 //   XVFB_SCREEN=1280x720x24 scripts/with-xvfb build/bench/level --benchmark_filter=Window
 //       a real 1280x720 window (Xvfb, Mesa's software renderer) at quality 2, a wreck
 //       effect (flames and flying debris) set off every second; "fps" (target 60)
@@ -31,6 +35,7 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
+#include "core/StateHash.h"
 #include "core/Template.h"
 #include "core/Time.h"
 #include "destructible/Destructible.h"
@@ -156,6 +161,29 @@ void BM_Level_Headless(benchmark::State& state) {
   state.counters["realtime_x"] = frames * kFrame / wall;
 }
 BENCHMARK(BM_Level_Headless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(8);
+
+// One frame of the fixed run, on its own so that callgrind can count it alone.
+[[gnu::noinline]] void MeasuredFrame(Level& level, int64_t frame) {
+  if (frame % 60 == 0) level.KeepAlive();
+  level.engine->Frame(kFrame);
+}
+
+// A fixed number of the same frames, for instruction counts under callgrind and for
+// checking that the scene ends in the same state (the label) after a change.
+void BM_Level_Fixed(benchmark::State& state) {
+  Level level(false);
+  if (!level.ok) {
+    state.SkipWithError("level 16 did not start with all its enemy cars");
+    return;
+  }
+  int64_t frames = 0;
+  for (auto _ : state) MeasuredFrame(level, frames++);
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "state %016llx",
+                static_cast<unsigned long long>(StateHash(*level.engine)));
+  state.SetLabel(hash);
+}
+BENCHMARK(BM_Level_Fixed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
 
 void BM_Level_Window(benchmark::State& state) {
   Level level(true);
