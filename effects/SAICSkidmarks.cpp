@@ -1,7 +1,10 @@
 #include "effects/SAICSkidmarks.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -20,6 +23,8 @@ namespace wv {
 namespace {
 // Managers in creation order; wheels take the newest (a scene has one).
 std::vector<Ref<SAICSkidmarks>> g_managers;
+
+std::array<Vector3, 4> at4(const Vector3& at) { return {at, at, at, at}; }
 }  // namespace
 
 SAICSkidmarks* SAICSkidmarks::current() {
@@ -162,6 +167,7 @@ void SAICSkidmarks::RebuildMesh() {
   // the drawn quads alone, so the drawing is that of a mesh made afresh.
   const size_t count = static_cast<size_t>(filled) * 4;
   bool all = rewriteAll_ || m->vertices.size() > count || m != builtInto_;
+  const int before = static_cast<int>(m->vertices.size() / 4);
   if (m->vertices.size() != count) {
     m->vertices.resize(count);
     m->normals.resize(count);
@@ -169,33 +175,103 @@ void SAICSkidmarks::RebuildMesh() {
     m->colors.resize(count);
     m->uv.resize(count);
   }
+  moved_.clear();
   if (all) {
     for (int i = 0; i < filled; ++i)
       if (drawn(i)) writeQuad(*m, i, false);
   } else {
     for (int slot : dirty_)
-      if (slot < filled && drawn(slot)) writeQuad(*m, slot, false);
+      if (slot < filled && drawn(slot)) {
+        writeQuad(*m, slot, false);
+        moved_.push_back(slot);
+      }
+    for (int slot = before; slot < filled; ++slot) moved_.push_back(slot);  // new slots
   }
   dirty_.clear();
   rewriteAll_ = false;
   builtInto_ = m;
   // Quads whose far end has come into the fade get their darkness anew.
   const int fadeFrom = numMarks - ring + fadeMarks;
-  m->triangles.clear();
+  // Written in place (the list is only shortened at the end), as this runs every frame.
+  m->triangles.resize(static_cast<size_t>(filled) * 6);
+  uint32_t* tri = m->triangles.data();
+  size_t used = 0;
   for (int i = 0; i < filled; ++i) {
     if (!drawn(i)) {
       // Not drawn (a strip's start, or its predecessor was overwritten): its
       // corners gather on the section itself, so the bounds keep to the marks.
       const Vector3& at = skidmarks[static_cast<size_t>(i)].pos;
-      size_t v = static_cast<size_t>(i) * 4;
-      m->vertices[v] = m->vertices[v + 1] = m->vertices[v + 2] = m->vertices[v + 3] = at;
+      Vector3* corner = &m->vertices[static_cast<size_t>(i) * 4];
+      if (std::memcmp(corner, at4(at).data(), sizeof(Vector3) * 4) != 0) {
+        corner[0] = corner[1] = corner[2] = corner[3] = at;
+        moved_.push_back(i);
+      }
       continue;
     }
     if (fadeMarks > 0 && skidmarks[static_cast<size_t>(i)].lastIndex < fadeFrom) writeQuad(*m, i, true);
     uint32_t d = static_cast<uint32_t>(i) * 4;
-    m->triangles.insert(m->triangles.end(), {d, d + 2, d + 1, d + 2, d + 3, d + 1});
+    uint32_t* t = tri + used;
+    t[0] = d, t[1] = d + 2, t[2] = d + 1, t[3] = d + 2, t[4] = d + 3, t[5] = d + 1;
+    used += 6;
   }
-  m->MarkChanged();  // new bounds and a new version to upload
+  m->triangles.resize(used);
+  updateBounds(*m, filled, all);
+  m->MarkChanged(lowest_[1], highest_[1]);  // new bounds and a new version to upload
+}
+
+void SAICSkidmarks::setLeaf(const Mesh& m, int slot, bool filled) {
+  const float inf = std::numeric_limits<float>::infinity();
+  Vector3 lo(inf, inf, inf), hi(-inf, -inf, -inf);
+  if (filled) {
+    // The comparisons of Mesh::RecalculateBounds, so a corner that is not a number is passed over.
+    for (size_t v = static_cast<size_t>(slot) * 4, end = v + 4; v < end; ++v) {
+      const Vector3& p = m.vertices[v];
+      lo.x = p.x < lo.x ? p.x : lo.x;
+      lo.y = p.y < lo.y ? p.y : lo.y;
+      lo.z = p.z < lo.z ? p.z : lo.z;
+      hi.x = p.x > hi.x ? p.x : hi.x;
+      hi.y = p.y > hi.y ? p.y : hi.y;
+      hi.z = p.z > hi.z ? p.z : hi.z;
+    }
+  }
+  size_t leaf = static_cast<size_t>(maxMarks + slot);
+  lowest_[leaf] = lo;
+  highest_[leaf] = hi;
+}
+
+namespace {
+Vector3 lower(const Vector3& a, const Vector3& b) {
+  return {b.x < a.x ? b.x : a.x, b.y < a.y ? b.y : a.y, b.z < a.z ? b.z : a.z};
+}
+Vector3 higher(const Vector3& a, const Vector3& b) {
+  return {b.x > a.x ? b.x : a.x, b.y > a.y ? b.y : a.y, b.z > a.z ? b.z : a.z};
+}
+}  // namespace
+
+void SAICSkidmarks::raise(int slot) {
+  for (size_t i = static_cast<size_t>(maxMarks + slot) / 2; i >= 1; i /= 2) {
+    lowest_[i] = lower(lowest_[2 * i], lowest_[2 * i + 1]);
+    highest_[i] = higher(highest_[2 * i], highest_[2 * i + 1]);
+  }
+}
+
+void SAICSkidmarks::updateBounds(const Mesh& m, int filled, bool all) {
+  const size_t nodes = static_cast<size_t>(maxMarks) * 2;
+  // A ring of one slot has its leaf at 1, the root; node 1 is read either way.
+  if (all || lowest_.size() != nodes) {
+    lowest_.assign(nodes, Vector3());
+    highest_.assign(nodes, Vector3());
+    for (int s = 0; s < maxMarks; ++s) setLeaf(m, s, s < filled);
+    for (size_t i = static_cast<size_t>(maxMarks) - 1; i >= 1; --i) {
+      lowest_[i] = lower(lowest_[2 * i], lowest_[2 * i + 1]);
+      highest_[i] = higher(highest_[2 * i], highest_[2 * i + 1]);
+    }
+    return;
+  }
+  for (int s : moved_) {
+    setLeaf(m, s, true);
+    raise(s);
+  }
 }
 
 void SAICSkidmarks::ReportWheel(SAICSkidmarks* marks, WheelCollider* wheel, Rigidbody* body, float startSlipValue,

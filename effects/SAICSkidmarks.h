@@ -72,12 +72,19 @@ class SAICSkidmarks : public Component {
   bool drawn(int slot) const;
   uint8_t alphaOf(int number, float intensity) const;
   void writeQuad(Mesh& m, int slot, bool colorsOnly) const;
+  // The strip's bounds without a pass over every vertex: a min / max tree over
+  // the ring slots, updated for the slots whose corners moved.
+  void setLeaf(const Mesh& m, int slot, bool filled);
+  void raise(int slot);
+  void updateBounds(const Mesh& m, int filled, bool all);
 
   int rebuilds_ = 0;
   std::vector<int> dirty_;           // slots written since the last rebuild
   std::vector<bool> startLinked_;    // per slot: a strip start that already has a successor
   bool rewriteAll_ = true;
   const Mesh* builtInto_ = nullptr;  // the mesh the slots were last written into
+  std::vector<Vector3> lowest_, highest_;  // the tree: slot s is leaf maxMarks + s, node i joins 2i and 2i + 1
+  std::vector<int> moved_;                 // slots whose corners this rebuild wrote
 };
 
 }  // namespace wv

@@ -59,11 +59,16 @@ void Mesh::RecalculateBounds() {
   if (i < n) take(la, ha, vertices[i]);
   Vector3 lo3(lb.x < la.x ? lb.x : la.x, lb.y < la.y ? lb.y : la.y, lb.z < la.z ? lb.z : la.z);
   Vector3 hi3(hb.x > ha.x ? hb.x : ha.x, hb.y > ha.y ? hb.y : ha.y, hb.z > ha.z ? hb.z : ha.z);
-  if (!(lo3.x <= hi3.x && lo3.y <= hi3.y && lo3.z <= hi3.z)) {
+  setBounds(lo3, hi3);
+}
+
+void Mesh::setBounds(Vector3 lo, Vector3 hi) {
+  // No vertex (or none that is a number) in some axis: empty bounds.
+  if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) {
     bounds_ = {};
     return;
   }
-  bounds_ = {(lo3 + hi3) * 0.5f, (hi3 - lo3) * 0.5f};
+  bounds_ = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
 void Mesh::RecalculateTangents() {
@@ -108,6 +113,12 @@ void Mesh::OrientTrianglesToNormals() {
 
 void Mesh::MarkChanged() {
   RecalculateBounds();
+  ++version_;
+}
+
+void Mesh::MarkChanged(Vector3 lowest, Vector3 highest) {
+  if (vertices.empty()) bounds_ = {};
+  else setBounds(lowest, highest);
   ++version_;
 }
 

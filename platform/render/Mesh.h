@@ -46,6 +46,10 @@ class Mesh {
   void OrientTrianglesToNormals();
   // Call after changing the arrays: bumps the version the backend uploads by.
   void MarkChanged();
+  // The same, for a mesh that keeps the lowest and highest coordinates of its
+  // vertices as it changes them (each component taken alone, not-a-number
+  // values passed over): the bounds are those RecalculateBounds would find.
+  void MarkChanged(Vector3 lowest, Vector3 highest);
   // Checks the arrays agree (sizes, indices in range); "" when fine.
   std::string Validate() const;
 
@@ -60,6 +64,7 @@ class Mesh {
 
  private:
   void releaseGpu();
+  void setBounds(Vector3 lowest, Vector3 highest);
   Bounds bounds_;
   uint64_t version_ = 1;
 };
