@@ -5,6 +5,8 @@
 // delayed calls and button bindings can reach them.
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "core/Object.h"
@@ -102,5 +104,24 @@ class Component : public Object {
   bool startQueued_ = false;
   int listSlot_[3] = {-1, -1, -1};  // position in the fixed/update/late dispatch lists
 };
+
+namespace detail {
+// The registered type of a C++ type, or null when it is not registered.
+const TypeInfo* RegisteredType(const std::type_info& type);
+}  // namespace detail
+
+// dynamic_cast<T*>(c), for the look-ups by type. A component knows its exact
+// registered type, so for a final T a pointer comparison answers, without the
+// cast's walk of the class tree (the physics contacts ask this thousands of
+// times a step).
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_final_v<T>) {
+    static const TypeInfo* want = nullptr;
+    if (!want) want = detail::RegisteredType(typeid(T));
+    if (want && c && c->typeInfo()) return c->typeInfo() == want ? static_cast<T*>(c) : nullptr;
+  }
+  return dynamic_cast<T*>(c);
+}
 
 }  // namespace wv

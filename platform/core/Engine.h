@@ -223,7 +223,7 @@ T* FindObjectOfType(bool includeInactive = false) {
       [&](SceneObject* o) {
         if (!found)
           for (auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = ComponentCast<T>(c.get())) {
               found = t;
               break;
             }
@@ -238,7 +238,7 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   Engine::Get().ForEachObject(
       [&](SceneObject* o) {
         for (auto& c : o->components())
-          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+          if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
       },
       includeInactive);
   return out;

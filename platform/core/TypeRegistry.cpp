@@ -45,6 +45,10 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
   return it == byType_.end() ? nullptr : it->second;
 }
 
+namespace detail {
+const TypeInfo* RegisteredType(const std::type_info& type) { return TypeRegistry::Get().Find(std::type_index(type)); }
+}  // namespace detail
+
 const EnumInfo* TypeRegistry::FindEnum(std::type_index type) const {
   auto it = enums_.find(type);
   return it == enums_.end() ? nullptr : &it->second;

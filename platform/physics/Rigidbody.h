@@ -17,7 +17,7 @@ struct BodyRecord;
 class PhysicsWorld;
 }  // namespace detail
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
  public:
   ~Rigidbody() override;
 
