@@ -83,6 +83,16 @@ struct MethodInfo {
   std::function<std::string(Component* self, const std::vector<Value>& args)> call;
 };
 
+enum ContactHook : unsigned {
+  kCollisionEnterHook = 1u << 0,
+  kCollisionStayHook = 1u << 1,
+  kCollisionExitHook = 1u << 2,
+  kTriggerEnterHook = 1u << 3,
+  kTriggerStayHook = 1u << 4,
+  kTriggerExitHook = 1u << 5,
+  kAllContactHooks = (1u << 6) - 1,
+};
+
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
@@ -96,6 +106,9 @@ struct TypeInfo {
   // what is wrong (the load then fails naming the object and the component).
   std::function<std::string(const Component&)> validate;
   bool hasUpdate = false, hasFixedUpdate = false, hasLateUpdate = false;
+  // The contact and trigger hooks it overrides (ContactHook bits), so the
+  // physics layer can pass over objects that do not listen.
+  unsigned contactHooks = 0;
 
   // Own fields and methods first, then the base type's.
   const FieldInfo* FindField(std::string_view n) const;
@@ -549,6 +562,16 @@ template <class T>
 constexpr bool OverridesFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (wv::Component::*)()>;
 template <class T>
 constexpr bool OverridesLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (wv::Component::*)()>;
+using CollisionHook = void (wv::Component::*)(const wv::Collision&);
+using TriggerHook = void (wv::Component::*)(wv::Collider*);
+template <class T>
+constexpr unsigned ContactHooksOf =
+    (std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook> ? 0u : kCollisionEnterHook) |
+    (std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook> ? 0u : kCollisionStayHook) |
+    (std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook> ? 0u : kCollisionExitHook) |
+    (std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ? 0u : kTriggerEnterHook) |
+    (std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> ? 0u : kTriggerStayHook) |
+    (std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook> ? 0u : kTriggerExitHook);
 }  // namespace reflect_detail
 
 template <class T>
@@ -562,6 +585,7 @@ TypeBuilder<T> TypeRegistry::ComponentType(std::string name) {
   ti->hasUpdate = reflect_detail::OverridesUpdate<T>;
   ti->hasFixedUpdate = reflect_detail::OverridesFixedUpdate<T>;
   ti->hasLateUpdate = reflect_detail::OverridesLateUpdate<T>;
+  ti->contactHooks = reflect_detail::ContactHooksOf<T>;
   return TypeBuilder<T>(ti);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/Log.h"
 #include "core/SceneObject.h"
+#include "core/TypeRegistry.h"
 #include "physics/Collision.h"
 #include "physics/PhysicsWorld.h"
 
@@ -16,9 +17,18 @@ namespace {
 // Points farther apart than this are Bullet's look-ahead, not a touch.
 constexpr float kTouchDistance = 0.01f;
 
+// Whether a component of the object overrides the hook (a type not registered
+// may); calling the others would do nothing.
+bool listens(const SceneObject* obj, unsigned hook) {
+  if (!obj) return false;
+  for (auto& c : obj->components())
+    if (const TypeInfo* ti = c->typeInfo(); !ti || (ti->contactHooks & hook)) return true;
+  return false;
+}
+
 template <class Fn>
-void callAll(SceneObject* obj, const char* what, Fn&& fn) {
-  if (!obj || !obj->activeInHierarchy()) return;
+void callAll(SceneObject* obj, unsigned hook, const char* what, Fn&& fn) {
+  if (!listens(obj, hook) || !obj->activeInHierarchy()) return;
   std::vector<Ref<Component>> comps;
   comps.reserve(obj->components().size());
   for (auto& c : obj->components()) comps.emplace_back(c.get());
@@ -167,10 +177,19 @@ void PhysicsWorld::deliver(const Event& e, bool toA) {
     const char* what = e.kind == EventKind::Enter ? "OnTriggerEnter"
                        : e.kind == EventKind::Stay ? "OnTriggerStay"
                                                    : "OnTriggerExit";
-    callAll(own, what, send);
-    callAll(bodyObj, what, send);
+    const unsigned hook = e.kind == EventKind::Enter ? kTriggerEnterHook
+                          : e.kind == EventKind::Stay ? kTriggerStayHook
+                                                      : kTriggerExitHook;
+    callAll(own, hook, what, send);
+    callAll(bodyObj, hook, what, send);
     return;
   }
+
+  // Most touching pairs are heard by nobody (ground under a crate): no collision to build.
+  const unsigned hook = e.kind == EventKind::Enter ? kCollisionEnterHook
+                        : e.kind == EventKind::Stay ? kCollisionStayHook
+                                                    : kCollisionExitHook;
+  if (!listens(own, hook) && !listens(bodyObj, hook)) return;
 
   Collision col;
   col.collider = other;
@@ -202,8 +221,8 @@ void PhysicsWorld::deliver(const Event& e, bool toA) {
     else if (e.kind == EventKind::Stay) c->OnCollisionStay(col);
     else c->OnCollisionExit(col);
   };
-  callAll(own, what, send);
-  callAll(bodyObj, what, send);
+  callAll(own, hook, what, send);
+  callAll(bodyObj, hook, what, send);
 }
 
 }  // namespace wv::detail

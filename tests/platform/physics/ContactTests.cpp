@@ -76,6 +76,25 @@ TEST_F(ContactTest, CallbacksGoToTheColliderObjectAndToTheBodyObject) {
   ASSERT_NE(e, nullptr);
 }
 
+TEST_F(ContactTest, ListenersThatInheritTheirHooksHearContactsAndTriggers) {
+  // Objects without a listener are passed over; one whose hooks come from its base class is not.
+  ASSERT_TRUE(world.Load(Scene(R"({"name": "Floor", "position": [0, -0.5, 0],
+    "components": [{"$type": "BoxCollider", "size": [100, 1, 100]}]},
+    {"name": "Zone", "position": [0, 3, 0],
+     "components": [{"$type": "BoxCollider", "isTrigger": true, "size": [4, 1, 4]}]},
+    {"name": "Cart", "position": [0, 5, 0], "components": [{"$type": "Rigidbody"}, {"$type": "InheritedContactLog"}],
+     "children": [{"name": "Wheel", "components": [{"$type": "SphereCollider"}, {"$type": "InheritedContactLog"}]}]})")));
+  Steps(80);
+  for (const char* path : {"Cart", "Cart/Wheel"}) {
+    auto* log = Get<InheritedContactLog>(path);
+    ASSERT_NE(log, nullptr) << path;
+    EXPECT_EQ(log->Count("TriggerEnter:Zone"), 1) << path;
+    EXPECT_EQ(log->Count("TriggerExit:Zone"), 1) << path;
+    EXPECT_EQ(log->Count("Enter:Floor"), 1) << path;
+    EXPECT_GT(log->Count("Stay:Floor"), 10) << path;
+  }
+}
+
 TEST_F(ContactTest, TriggerReportsEnterStayExitAndDoesNotStopWhatPasses) {
   ASSERT_TRUE(world.Load(Scene(std::string(kFloor) + R"(,
     {"name": "Zone", "position": [0, 3, 0], "components": [{"$type": "BoxCollider", "isTrigger": true,

@@ -29,7 +29,10 @@ int ContactLog::Count(const std::string& text) const {
   return n;
 }
 
-void RegisterFixtureTypes() { TypeRegistry::Get().ComponentType<ContactLog>("ContactLog"); }
+void RegisterFixtureTypes() {
+  TypeRegistry::Get().ComponentType<ContactLog>("ContactLog");
+  TypeRegistry::Get().ComponentType<InheritedContactLog>("InheritedContactLog");
+}
 
 EngineOptions FixtureOptions() {
   EngineOptions o;

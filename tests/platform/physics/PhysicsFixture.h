@@ -45,6 +45,9 @@ class ContactLog : public Component {
   }
 };
 
+// A listener whose hooks all come from its base class.
+class InheritedContactLog final : public ContactLog {};
+
 void RegisterFixtureTypes();
 EngineOptions FixtureOptions();
 
