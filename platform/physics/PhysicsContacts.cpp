@@ -29,11 +29,21 @@ bool listens(const SceneObject* obj, unsigned hook) {
 template <class Fn>
 void callAll(SceneObject* obj, unsigned hook, const char* what, Fn&& fn) {
   if (!listens(obj, hook) || !obj->activeInHierarchy()) return;
-  std::vector<Ref<Component>> comps;
-  comps.reserve(obj->components().size());
-  for (auto& c : obj->components()) comps.emplace_back(c.get());
-  for (auto& r : comps) {
-    Component* c = r.get();
+  // The listeners as the call begins (a callback may add or remove components);
+  // the others would do nothing. A few fit on the stack.
+  constexpr size_t kInline = 8;
+  Ref<Component> inlined[kInline];
+  std::vector<Ref<Component>> more;
+  size_t count = 0;
+  for (auto& c : obj->components()) {
+    const TypeInfo* ti = c->typeInfo();
+    if (ti && !(ti->contactHooks & hook)) continue;
+    if (count < kInline) inlined[count] = Ref<Component>(c.get());
+    else more.emplace_back(c.get());
+    ++count;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = (i < kInline ? inlined[i] : more[i - kInline]).get();
     if (!c || !c->isActiveAndEnabled()) continue;
     try {
       fn(c);
