@@ -1,5 +1,7 @@
 #include "render/MeshRenderer.h"
 
+#include <cstring>
+
 #include "core/SceneObject.h"
 #include "core/Transform.h"
 #include "render/MeshHolder.h"
@@ -41,7 +43,15 @@ const Material* MeshRenderer::drawMaterial() const {
 bool MeshRenderer::worldBounds(Bounds& out) const {
   Mesh* m = mesh();
   if (!m || m->vertices.empty()) return false;
-  out = TransformBounds(m->bounds(), transform()->localToWorldMatrix());
+  const Transform* t = transform();
+  const Bounds& local = m->bounds();
+  if (!boundsKnown_ || boundsVersion_ != t->version() || std::memcmp(&localBounds_, &local, sizeof local) != 0) {
+    worldBounds_ = TransformBounds(local, t->localToWorldMatrix());
+    localBounds_ = local;
+    boundsVersion_ = t->version();
+    boundsKnown_ = true;
+  }
+  out = worldBounds_;
   return true;
 }
 

@@ -28,6 +28,11 @@ class MeshRenderer : public Drawable {
  private:
   std::shared_ptr<Material> instance_;
   mutable Ref<MeshHolder> filter_;
+  // The last world bounds, kept while the mesh's bounds and the transform stay
+  // as they were (every camera culls every renderer every frame).
+  mutable Bounds localBounds_, worldBounds_;
+  mutable uint64_t boundsVersion_ = 0;
+  mutable bool boundsKnown_ = false;
 };
 
 }  // namespace wv

@@ -10,6 +10,8 @@ void NullBackend::BeginFrame(const FrameRequest& request) {
 
 void NullBackend::DrawView(const ViewData& view) { building_.push_back(view); }
 
+void NullBackend::SubmitView(ViewData&& view) { building_.push_back(std::move(view)); }
+
 void NullBackend::DrawOverlay(const std::vector<Draw2DCommand>& commands, Vector2) {
   overlayBatches_ = commands.size();
 }

@@ -14,6 +14,7 @@ class NullBackend : public RenderBackend {
   Vector2 drawableSize() const override { return size_; }
   void BeginFrame(const FrameRequest& request) override;
   void DrawView(const ViewData& view) override;
+  void SubmitView(ViewData&& view) override;
   void DrawOverlay(const std::vector<Draw2DCommand>& commands, Vector2 screen) override;
   bool EndFrame(std::vector<uint8_t>* pixels, int* width, int* height, std::string* error) override;
 

@@ -99,6 +99,9 @@ class RenderBackend {
 
   virtual void BeginFrame(const FrameRequest& request) = 0;
   virtual void DrawView(const ViewData& view) = 0;
+  // The renderer hands each view over with this: a backend that keeps its
+  // views (the null one, for tests to read) takes it without a copy.
+  virtual void SubmitView(ViewData&& view) { DrawView(view); }
   // Batches in window pixels of `screen` size (scaled to the target for super-size frames).
   virtual void DrawOverlay(const std::vector<Draw2DCommand>& commands, Vector2 screen) = 0;
   // Presents (or, for a capture, reads back RGBA8 rows top to bottom). False

@@ -61,15 +61,19 @@ float DistanceToBounds(Vector3 p, const Bounds& b) {
 }
 
 void AppendBillboards(const ParticleSystem& ps, Vector3 right, Vector3 up, ParticleBatch& batch) {
-  batch.vertices.reserve(ps.particles().size() * 4);
+  // Written in place: rain makes thousands of quads a frame.
+  size_t at = batch.vertices.size();
+  batch.vertices.resize(at + ps.particles().size() * 4);
+  ParticleVertex* v = batch.vertices.data() + at;
   for (const Particle& p : ps.particles()) {
     float h = ps.SizeAt(p) * 0.5f;
     Color32 c(ps.ColorAt(p.age / p.lifetime));
     Vector3 r = right * h, u = up * h;
-    batch.vertices.push_back({p.position - r - u, {0, 1}, c});
-    batch.vertices.push_back({p.position + r - u, {1, 1}, c});
-    batch.vertices.push_back({p.position + r + u, {1, 0}, c});
-    batch.vertices.push_back({p.position - r + u, {0, 0}, c});
+    v[0] = {p.position - r - u, {0, 1}, c};
+    v[1] = {p.position + r - u, {1, 1}, c};
+    v[2] = {p.position + r + u, {1, 0}, c};
+    v[3] = {p.position - r + u, {0, 0}, c};
+    v += 4;
   }
 }
 
@@ -232,7 +236,7 @@ bool Renderer::renderFrame(const FrameRequest& request, std::vector<uint8_t>* pi
   for (Camera* cam : Camera::enabledCameras()) {
     ViewData view;
     buildView(cam, view, sun);
-    backend_->DrawView(view);
+    backend_->SubmitView(std::move(view));
     ++stats_.cameras;
   }
   // Visibility changes after every camera had its look; callbacks may enable
