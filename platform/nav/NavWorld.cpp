@@ -325,9 +325,15 @@ void NavWorld::steer(NavMeshAgent* a) {
     s.remaining = 0;
     return;
   }
-  // Cut corners that have come into view.
+  // Cut corners that have come into view. The corners follow from the corridor
+  // alone, so they are looked for again only when that changed its path.
+  const int before = s.corridor.getPathCount();
+  dtPolyRef path[kMaxPath];
+  std::memcpy(path, s.corridor.getPath(), sizeof(dtPolyRef) * static_cast<size_t>(before));
   s.corridor.optimizePathVisibility(&corners[3 * std::min(n - 1, 2)], a->radius * 30.0f, query_, &filter_);
-  n = s.corridor.findCorners(corners, flags, polys, kCorners, query_, &filter_);
+  if (s.corridor.getPathCount() != before ||
+      std::memcmp(path, s.corridor.getPath(), sizeof(dtPolyRef) * static_cast<size_t>(before)) != 0)
+    n = s.corridor.findCorners(corners, flags, polys, kCorners, query_, &filter_);
   if (n == 0) {
     s.remaining = 0;
     return;
