@@ -202,6 +202,11 @@ void WheelSolver::Solve(BodyRecord& body, float dt) {
     return;
   }
 
+  // The body's response at each contact stays the same through the rounds.
+  for (Contact& c : contacts_) {
+    c.kLong = inverseMassAt(b, c.rel, c.forward);
+    c.kSide = inverseMassAt(b, c.rel, c.side);
+  }
   for (int round = 0; round < kRounds; ++round) {
     for (size_t k = 0; k < contacts_.size(); ++k) {
       // Every other round runs backwards, so no wheel is favoured.
@@ -209,9 +214,10 @@ void WheelSolver::Solve(BodyRecord& body, float dt) {
       WheelCollider* w = c.wheel;
       // Rolling: the tyre, the wheel and its brake solved together, so that a
       // held brake makes the tyre hold the ground at once.
-      float kb = inverseMassAt(b, c.rel, c.forward);
+      float kb = c.kLong;
       float kw = c.radius * c.radius / c.inertia;
-      float vc = (predicted.at(c.rel) - c.groundVelocity).dot(c.forward);
+      const btVector3 vp = predicted.at(c.rel) - c.groundVelocity;  // both directions see the same
+      float vc = vp.dot(c.forward);
       float omega = w->angularVelocity_;
       float dLong = 0, dBrake = 0;
       bool held = false;
@@ -242,8 +248,8 @@ void WheelSolver::Solve(BodyRecord& body, float dt) {
       if (c.capSide > 0) {
         float used = c.capLong > 0 ? c.accLong / c.capLong : 0.0f;
         float cap = c.capSide * std::sqrt(std::max(0.0f, 1.0f - used * used));
-        float vrel = (predicted.at(c.rel) - c.groundVelocity).dot(c.side);
-        float k = inverseMassAt(b, c.rel, c.side);
+        float vrel = vp.dot(c.side);
+        float k = c.kSide;
         dSide = std::clamp(c.accSide - vrel / k, -cap, cap) - c.accSide;
         c.accSide += dSide;
       }

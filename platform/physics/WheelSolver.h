@@ -28,6 +28,7 @@ class WheelSolver {
     float radius, inertia;
     float load;
     float capLong, capSide, capBrake;  // impulse limits of this step
+    float kLong, kSide;  // the body's velocity change per unit impulse along forward and side there
     float accLong = 0, accSide = 0, accBrake = 0;
   };
   PhysicsWorld& world_;
