@@ -53,12 +53,13 @@ struct Vector3 {
   }
   static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
   static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-  static Vector3 Min(Vector3 a, Vector3 b) {
-    return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)};
-  }
-  static Vector3 Max(Vector3 a, Vector3 b) {
-    return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)};
-  }
+  // Each component as std::fmin / std::fmax give it (where one is not a
+  // number, the other), without a library call per component.
+  static Vector3 Min(Vector3 a, Vector3 b) { return {minNum(a.x, b.x), minNum(a.y, b.y), minNum(a.z, b.z)}; }
+  static Vector3 Max(Vector3 a, Vector3 b) { return {maxNum(a.x, b.x), maxNum(a.y, b.y), maxNum(a.z, b.z)}; }
+  // The C library's own order of tests (equal zeros give the second, two non-numbers the first).
+  static float minNum(float a, float b) { return a < b ? a : (b != b ? a : b); }
+  static float maxNum(float a, float b) { return a > b ? a : (b != b ? a : b); }
   static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
   static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};

@@ -80,6 +80,30 @@ TEST(Vector3, Operations) {
   EXPECT_FLOAT_EQ(Vector3(2, 3, 6).magnitude(), 7);
 }
 
+TEST(Vector3, MinAndMaxTakeTheNumberWhereOneSideIsNotANumber) {
+  // Bounds of particles and boxes grow from these: a component that is not a
+  // number must not spread into the bounds, as with std::fmin / std::fmax.
+  const float nan = std::nanf(""), inf = INFINITY;
+  struct Case { float a, b, lo, hi; };
+  const Case cases[] = {
+      {1, 2, 1, 2},           {2, 1, 1, 2},        {-1, -1, -1, -1},    {-inf, 3, -inf, 3},
+      {inf, -2.5f, -2.5f, inf}, {nan, 4, 4, 4},    {4, nan, 4, 4},      {-inf, nan, -inf, -inf},
+      {0.0f, -0.0f, 0, 0},    {-0.0f, 0.0f, 0, 0},
+  };
+  for (const Case& c : cases) {
+    // Each component on its own: the case in x, then swapped into y, with plain numbers in z.
+    Vector3 lo = Vector3::Min({c.a, 7, c.b}, {c.b, 8, c.a}), hi = Vector3::Max({c.a, 7, c.b}, {c.b, 8, c.a});
+    EXPECT_EQ(lo.x, c.lo) << c.a << " " << c.b;
+    EXPECT_EQ(lo.z, c.lo) << c.a << " " << c.b;
+    EXPECT_EQ(hi.x, c.hi) << c.a << " " << c.b;
+    EXPECT_EQ(hi.z, c.hi) << c.a << " " << c.b;
+    EXPECT_EQ(lo.y, 7);
+    EXPECT_EQ(hi.y, 8);
+  }
+  EXPECT_TRUE(std::isnan(Vector3::Min({nan, 0, 0}, {nan, 0, 0}).x));
+  EXPECT_TRUE(std::isnan(Vector3::Max({nan, 0, 0}, {nan, 0, 0}).x));
+}
+
 TEST(Quaternion, EulerAppliesZThenXThenY) {
   struct Case { Vector3 euler; Vector3 in, out; };
   const Case cases[] = {
