@@ -52,6 +52,8 @@ class RoomClientImpl {
   void SendStates(double now);
   void Service();
   void SetObjectEventsHeld(bool held);
+  // A message from the server, as it came off the wire (checked, then handled).
+  void Receive(std::span<const uint8_t> bytes);
   // Once a frame, before Service: notices a synchronised load that failed.
   void OnFrame();
 
