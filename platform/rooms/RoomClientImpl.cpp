@@ -556,6 +556,16 @@ void RoomClientImpl::onTransport(const EnetConnection::Event& ev) {
   }
 }
 
+void RoomClientImpl::Abandon() {
+  if (conn_) conn_->Abandon();
+  conn_.reset();
+  if (room_) clearRoom();
+  state_ = ClientState::Disconnected;
+  phase_ = Phase::None;
+  inLobby_ = false;
+  roomCache_.clear();
+}
+
 void RoomClientImpl::Receive(std::span<const uint8_t> bytes) {
   ++traffic_.messagesReceived;
   traffic_.bytesReceived += bytes.size();
