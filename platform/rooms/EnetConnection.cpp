@@ -119,6 +119,8 @@ void EnetConnection::Service(const std::function<void(const Event&)>& onEvent) {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT:
         connected_ = true;
+        // States go unreliable; ENet's throttle would drop them on jitter alone.
+        enet_peer_throttle_configure(peer_, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
         out.kind = Kind::Connected;
         onEvent(out);
         break;

@@ -54,7 +54,7 @@ struct RoomClientSettings {
   // The game's version; a server serving another version refuses us.
   std::string appVersion = "1";
   // State streams of owned views per second (rooms.stateRate).
-  float stateRate = 10;
+  float stateRate = 15;
   // Seconds without an answer before the connection counts as lost.
   float timeoutSeconds = 10;
   // The in-process server's port for "local" (0: any free port); it listens

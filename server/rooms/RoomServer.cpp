@@ -273,6 +273,9 @@ class RoomServerImpl {
         s->offenceWindowStart = s->connectedAt;
         auto ms = static_cast<uint32_t>(cfg.clientTimeoutSeconds * 1000);
         enet_peer_timeout(ev.peer, 0, ms, ms);
+        // Unreliable packets (states) are never thinned out by ENet's throttle:
+        // the newest state is what the other peers need.
+        enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
         ev.peer->data = s.get();
         sessions[ev.peer] = std::move(s);
         metrics.connections.fetch_add(1);
