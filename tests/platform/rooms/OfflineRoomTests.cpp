@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/rooms/RoomsTestKit.h"
+#include "rooms/CountdownTimer.h"
 #include "rooms/NetworkView.h"
 #include "rooms/PlayerNumbering.h"
 #include "rooms/RoomService.h"
 #include "rooms/ScoreUtility.h"
 #include "support/RoomRecorder.h"
 #include "support/TestWorld.h"
+#include "ui/Text.h"
 
 namespace wv {
 namespace {
@@ -195,6 +197,41 @@ TEST_F(OfflineRoomTest, FriendLookupsFindNobodyOffline) {
   ASSERT_EQ(recorder->lastFriends.size(), 2u);
   EXPECT_EQ(recorder->lastFriends[0].userId, "friend-1");
   EXPECT_FALSE(recorder->lastFriends[0].isOnline);
+}
+
+}  // namespace
+}  // namespace wv
+
+namespace wv {
+namespace {
+
+TEST_F(OfflineRoomTest, TheCountdownRunsFromTheRoomsStartTimeAndExpiresOnce) {
+  EnterRoom();
+  SceneObject* go = SceneObject::Create("Countdown");
+  auto* text = go->AddComponent<wv::Text>();
+  auto* timer = go->AddComponent<CountdownTimer>();
+  timer->countdown = 0.3f;
+  timer->countdownText = text;
+  int expired = 0;
+  int id = CountdownTimer::OnCountdownTimerHasExpired.AddListener([&] { ++expired; });
+  world.Step();
+  EXPECT_FALSE(timer->isTimerRunning());
+  ASSERT_TRUE(client->isMasterClient());
+  ASSERT_TRUE(CountdownTimer::SetStartTime());
+  world.Step(2);
+  ASSERT_TRUE(timer->isTimerRunning());
+  EXPECT_EQ(text->text.rfind("Game starts in 0.", 0), 0u) << text->text;
+  EXPECT_NE(text->text.find(" seconds"), std::string::npos);
+  ASSERT_TRUE(world.StepUntil([&] { return expired > 0; }, 3));
+  world.Step(5);
+  EXPECT_EQ(expired, 1);
+  EXPECT_EQ(text->text, "");
+  // A timer that starts after the moment has passed expires at once.
+  SceneObject* late = SceneObject::Create("Late");
+  late->AddComponent<CountdownTimer>()->countdown = 0.3f;
+  world.Step(2);
+  EXPECT_EQ(expired, 2);
+  CountdownTimer::OnCountdownTimerHasExpired.RemoveListener(id);
 }
 
 }  // namespace
