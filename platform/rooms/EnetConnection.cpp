@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <random>
 
 #include "rooms/Protocol.h"
 
@@ -38,7 +39,7 @@ void EnsureEnetInitialised() {
 }
 
 std::unique_ptr<EnetConnection> EnetConnection::Open(const std::string& host, uint16_t port, uint32_t timeoutMs,
-                                                     std::string& error) {
+                                                     std::string& error, uint16_t localPort) {
   EnsureEnetInitialised();
   ENetAddress address{};
   if (enet_address_set_host(&address, host.c_str()) != 0) {
@@ -47,12 +48,21 @@ std::unique_ptr<EnetConnection> EnetConnection::Open(const std::string& host, ui
   }
   address.port = port;
   std::unique_ptr<EnetConnection> c(new EnetConnection());
-  c->host_ = enet_host_create(nullptr, 1, wire::kChannelCount, 0, 0);
+  ENetAddress local{};
+  local.host = ENET_HOST_ANY;
+  local.port = localPort;
+  c->host_ = enet_host_create(localPort ? &local : nullptr, 1, wire::kChannelCount, 0, 0);
   if (!c->host_) {
     error = "cannot open a socket";
     return nullptr;
   }
   c->host_->maximumPacketSize = wire::Limits::kMaxServerMessage + 64;
+  // ENet seeds its connection ids from the host's memory address and the
+  // clock's second, so a client made where the last one was freed, within the
+  // same second, would present the same id and the server would take its
+  // connect for a repeat of the old one's.
+  std::random_device rd;
+  c->host_->randomSeed = rd();
   // Hear "port unreachable" from the other end: a server that is gone is
   // known at once instead of after the timeout.
   int on = 1;

@@ -30,10 +30,10 @@ class EnetConnection {
     uint8_t channel = 0;
   };
 
-  // Starts connecting; null with `error` when the address does not resolve
-  // or no socket could be made.
+  // Starts connecting from `localPort` (0: any); null with `error` when the
+  // address does not resolve or no socket could be made.
   static std::unique_ptr<EnetConnection> Open(const std::string& host, uint16_t port, uint32_t timeoutMs,
-                                              std::string& error);
+                                              std::string& error, uint16_t localPort = 0);
   ~EnetConnection();
 
   void Service(const std::function<void(const Event&)>& onEvent);

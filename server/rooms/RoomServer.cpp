@@ -178,10 +178,11 @@ class RoomServerImpl {
     while (!stopFlag.load()) {
       if (drainFlag.exchange(false)) beginDrain();
       int rc = enet_host_service(host, &ev, 2);
-      int budget = 4096;  // bound one pass so timers keep running under load
-      while (rc > 0 && budget-- > 0) {
+      // A pass is bounded so timers keep running under load; events not taken
+      // now wait in ENet's queue for the next pass.
+      for (int budget = 4096; rc > 0; rc = enet_host_check_events(host, &ev)) {
         onEvent(ev);
-        rc = enet_host_check_events(host, &ev);
+        if (--budget == 0) break;
       }
       timers();
       // What the pass queued goes out at the start of the next service call,
@@ -260,6 +261,24 @@ class RoomServerImpl {
   void onEvent(ENetEvent& ev) {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
+        // A new connection from the address and port of one we still hold:
+        // that socket's old user is gone (a crashed client whose port was
+        // given to a new one). Drop the old peer at once, or the rest of its
+        // reliable stream would reach the newcomer.
+        uint64_t key = addressKey(ev.peer->address);
+        auto same = byAddress.find(key);
+        if (same != byAddress.end() && same->second != ev.peer) {
+          ENetPeer* old = same->second;
+          auto it = sessions.find(old);
+          if (it != sessions.end()) {
+            depart(it->second.get());
+            sessions.erase(it);
+          }
+          old->data = nullptr;
+          enet_peer_reset(old);
+          metrics.disconnections.fetch_add(1);
+        }
+        byAddress[key] = ev.peer;
         auto s = std::make_unique<Session>();
         s->peer = ev.peer;
         s->serial = ++serials;
@@ -283,6 +302,8 @@ class RoomServerImpl {
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT: {
+        auto same = byAddress.find(addressKey(ev.peer->address));
+        if (same != byAddress.end() && same->second == ev.peer) byAddress.erase(same);
         auto it = sessions.find(ev.peer);
         if (it != sessions.end()) {
           depart(it->second.get());
@@ -302,6 +323,8 @@ class RoomServerImpl {
       case ENET_EVENT_TYPE_NONE: break;
     }
   }
+
+  static uint64_t addressKey(const ENetAddress& a) { return (static_cast<uint64_t>(a.host) << 16) | a.port; }
 
   // Ends a session: the peer is told why and dropped now.
   void close(Session* s, DisconnectCause cause, const std::string& text) {
@@ -963,6 +986,7 @@ class RoomServerImpl {
   std::string publicAddress;
   std::unique_ptr<Directory> directory;
   std::map<ENetPeer*, std::unique_ptr<Session>> sessions;
+  std::map<uint64_t, ENetPeer*> byAddress;  // each connection's address and port
   std::map<std::string, std::unique_ptr<HostedRoom>> rooms;
   std::map<std::string, Session*> chatUsers;
   std::map<std::string, RoomListEntry> lastListed;

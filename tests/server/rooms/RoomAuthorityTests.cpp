@@ -8,6 +8,7 @@
 
 #include "rooms/ScoreUtility.h"
 #include "server/rooms/RoomNet.h"
+#include "support/RedisProcess.h"
 #include "support/RoomRecorder.h"
 
 namespace wv {
@@ -259,6 +260,33 @@ TEST_F(RoomAuthorityTest, BrokenMessagesAreRefusedAndRepeatOffendersDropped) {
   EXPECT_EQ(server->metrics().kicked.load(), 1u);
   // The room's real member was not disturbed.
   EXPECT_TRUE(c(0).inRoom());
+}
+
+TEST_F(RoomAuthorityTest, ANewConnectionFromACrashedClientsPortReplacesItAtOnce) {
+  RoomServerConfig cfg = test::LoopbackConfig();
+  cfg.clientTimeoutSeconds = 30;  // the old connection would linger that long otherwise
+  server = test::StartServer(cfg);
+  Room(1);
+  uint16_t port = static_cast<uint16_t>(test::FreeUdpPort());
+  auto join = [&](test::RawPeer& p, const std::string& user) {
+    p.localPort = port;
+    ASSERT_TRUE(p.Hello(server->address(), wire::Role::Lobby, user));
+    p.Send(wire::JoinRoom{"R"});
+    ASSERT_TRUE(p.Until([&] { return p.Find<wire::SeatTicket>() != nullptr; }));
+    p.Send(wire::EnterRoom{p.Find<wire::SeatTicket>()->ticket});
+    ASSERT_TRUE(p.Until([&] { return p.Find<wire::Joined>() != nullptr; }));
+  };
+  test::RawPeer crashed;
+  join(crashed, "user-crashed");
+  ASSERT_TRUE(Pump([&] { return r(0).Has("PlayerEntered 2"); }));
+  crashed.Crash();
+  // The operating system hands the port to a new client.
+  test::RawPeer fresh;
+  join(fresh, "user-fresh");
+  ASSERT_TRUE(Pump([&] { return r(0).Has("PlayerLeft 2") && r(0).Has("PlayerEntered 3"); }, 3));
+  // The newcomer hears only its own room's life: nothing meant for the old connection.
+  for (auto& m : fresh.received) EXPECT_FALSE(std::holds_alternative<wire::PlayerLeft>(m));
+  EXPECT_EQ(fresh.Find<wire::Joined>()->localActor, 3);
 }
 
 TEST_F(RoomAuthorityTest, AFloodIsCutAndCounted) {

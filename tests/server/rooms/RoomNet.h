@@ -65,11 +65,13 @@ inline void PumpFor(const std::vector<RoomClient*>& clients, double seconds) {
 // A peer that sends protocol messages (or any bytes) and collects what comes back.
 class RawPeer {
  public:
+  // From `localPort` (0: any) on this machine.
+  uint16_t localPort = 0;
   bool Connect(const std::string& address, double seconds = 3) {
     std::string host, err;
     uint16_t port = 0;
     if (!ParseHostPort(address, host, port)) return false;
-    conn_ = EnetConnection::Open(host, port, 3000, err);
+    conn_ = EnetConnection::Open(host, port, 3000, err, localPort);
     if (!conn_) return false;
     return Until([&] { return conn_->connected(); }, seconds);
   }
@@ -127,6 +129,12 @@ class RawPeer {
     for (auto& m : received)
       if (auto* t = std::get_if<T>(&m)) out.push_back(*t);
     return out;
+  }
+
+  // Gone without a word, as a crashed client.
+  void Crash() {
+    if (conn_) conn_->Abandon();
+    conn_.reset();
   }
 
   std::vector<wire::ServerMessage> received;
