@@ -229,3 +229,37 @@ TEST(ConnectionTest, AServerThatIsNotThereFailsTheConnectionWithoutWaitingForThe
 
 }  // namespace
 }  // namespace wv
+
+namespace wv {
+namespace {
+
+TEST(SeatTicketTest, AGameServerAdmitsOnlyTheHolderOfAReservedSeat) {
+  auto server = test::StartServer();
+  // No ticket, a made-up one, and a real one presented by someone else.
+  test::RawPeer none, forged, holder, thief;
+  ASSERT_TRUE(none.Hello(server->address(), wire::Role::Game, "user-none"));
+  ASSERT_TRUE(none.Until([&] { return none.Find<wire::OpFailed>() != nullptr; }));
+  EXPECT_EQ(none.Find<wire::OpFailed>()->code, ErrorCode::TicketInvalid);
+  ASSERT_TRUE(forged.Hello(server->address(), wire::Role::Game, "user-forged", std::string(32, 'a')));
+  ASSERT_TRUE(forged.Until([&] { return forged.Find<wire::OpFailed>() != nullptr; }));
+  EXPECT_EQ(forged.Find<wire::OpFailed>()->code, ErrorCode::TicketInvalid);
+
+  ASSERT_TRUE(holder.Hello(server->address(), wire::Role::Lobby, "user-holder"));
+  wire::CreateRoom create;
+  create.name = "Held";
+  holder.Send(create);
+  ASSERT_TRUE(holder.Until([&] { return holder.Find<wire::SeatTicket>() != nullptr; }));
+  std::string ticket = holder.Find<wire::SeatTicket>()->ticket;
+  ASSERT_TRUE(thief.Hello(server->address(), wire::Role::Game, "user-thief", ticket));
+  ASSERT_TRUE(thief.Until([&] { return thief.Find<wire::OpFailed>() != nullptr; }));
+  EXPECT_EQ(thief.Find<wire::OpFailed>()->code, ErrorCode::TicketInvalid);
+  EXPECT_EQ(thief.Find<wire::Joined>(), nullptr);
+  // A ticket is good once: the thief used it up, so the room was never made.
+  holder.Send(wire::EnterRoom{ticket});
+  ASSERT_TRUE(holder.Until([&] { return holder.Find<wire::OpFailed>() != nullptr; }));
+  EXPECT_EQ(holder.Find<wire::Joined>(), nullptr);
+  EXPECT_GE(server->metrics().refusalCount(ErrorCode::TicketInvalid), 4u);
+}
+
+}  // namespace
+}  // namespace wv
