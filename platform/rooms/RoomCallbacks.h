@@ -18,8 +18,9 @@ class RoomClient;
 class RoomCallbacks {
  public:
   RoomCallbacks() = default;
-  RoomCallbacks(const RoomCallbacks&) = delete;
-  RoomCallbacks& operator=(const RoomCallbacks&) = delete;
+  // A copy listens to nothing until it is added to a client itself.
+  RoomCallbacks(const RoomCallbacks&) {}
+  RoomCallbacks& operator=(const RoomCallbacks&) { return *this; }
   // A listener that goes takes itself off the clients it listens to.
   virtual ~RoomCallbacks();
 
