@@ -15,6 +15,7 @@
 #include "profile/RosterTypes.h"
 #include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
+#include "rooms/RoomService.h"
 #include "ui/Ui.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/VehicleModule.h"
@@ -31,6 +32,7 @@ void RegisterModules() {
   RegisterUiTypes();
   RegisterAdSdkTypes();
   RegisterVehicleTypes();
+  RegisterRoomsTypes();
   RegisterProfileTypes();
   RegisterRosterTypes();
   RegisterSharedUtilityTypes();
@@ -59,6 +61,8 @@ void InstallServices(Engine& engine, const RunOptions& options) {
   // Web requests complete at frame start; analytics sends through them.
   RegisterWebServices(engine);
   RegisterAnalyticsService(engine);
+  // The room service: its notices arrive at frame start, on the main thread.
+  InstallRoomService(engine);
 }
 
 namespace {
