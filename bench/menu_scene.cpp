@@ -19,11 +19,13 @@
 #include "input/Input.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuModule.h"
+#include "online/OnlineModule.h"
 #include "profile/PlayerDataController.h"
 #include "profile/ProfileModule.h"
 #include "profile/RosterTypes.h"
 #include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
+#include "rooms/RoomService.h"
 #include "ui/Ui.h"
 
 using namespace wv;
@@ -50,6 +52,8 @@ std::unique_ptr<Engine> MenuEngine() {
   RegisterAdSdkTypes();
   RegisterAdsTypes();
   RegisterMenuTypes();
+  RegisterRoomsTypes();
+  RegisterOnlineTypes();
   InstallInput(*engine);
   InstallRenderer(*engine, RenderOptions{});
   InstallUi(*engine);

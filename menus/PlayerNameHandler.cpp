@@ -6,6 +6,7 @@
 #include "menus/ProfileRecords.h"
 #include "profile/MultiPlayerGame.h"
 #include "profile/RivalsCountryController.h"
+#include "rooms/RoomClient.h"
 
 namespace wv {
 
@@ -40,6 +41,8 @@ void PlayerNameHandler::OnNameChanged() {
   }
   p->isPlayerNameSet = true;
   SaveProfile();
+  // The name others see in rooms.
+  if (RoomClient* rooms = RoomClient::Main()) rooms->SetNickName(p->playerName.value_or(""));
   if (MainMenuManager::Instance) MainMenuManager::Instance->RefreshData();
   std::string code = p->countryCode.value_or("");
   if (p->autoSelectCountry && (code.empty() || code == "EW")) {

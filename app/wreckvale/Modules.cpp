@@ -10,6 +10,8 @@
 #include "menus/MenuAutopilot.h"
 #include "menus/MenuModule.h"
 #include "nav/Navigation.h"
+#include "online/OnlineModule.h"
+#include "online/RoomsAutopilot.h"
 #include "physics/PhysicsService.h"
 #include "profile/ProfileModule.h"
 #include "profile/RosterTypes.h"
@@ -39,6 +41,7 @@ void RegisterModules() {
   RegisterAnalyticsTypes();
   RegisterAdsTypes();
   RegisterMenuTypes();
+  RegisterOnlineTypes();
   RegisterArenaTypes();
 }
 
@@ -67,7 +70,7 @@ void InstallServices(Engine& engine, const RunOptions& options) {
 
 namespace {
 // Each walk the menu autopilot can take from "UIScene".
-const char* const kWalks[] = {"menus"};
+const char* const kWalks[] = {"menus", "rooms"};
 }  // namespace
 
 bool IsAutopilotWalk(const std::string& walk) {
@@ -85,12 +88,12 @@ std::string AutopilotWalks() {
 void StartAutopilot(const std::string& startScene, const std::string& walk) {
   // The driver: it takes whichever car the scene makes the player's.
   Autopilot* driver = InstallAutopilot(Engine::Get());
-  // From the menu it walks the menus into a level and back; started anywhere
-  // else it drives a lap of the route and quits.
-  // Other walks ("rooms", "matchmaking") start their own walkers here.
-  (void)walk;
-  if (startScene == "UIScene") SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>();
-  else driver->lapsToDrive = 1;
+  // From the menu it walks the menus into a level and back (or, walking
+  // "rooms", into a room and its arena); started anywhere else it drives a
+  // lap of the route and quits.
+  if (startScene != "UIScene") driver->lapsToDrive = 1;
+  else if (walk == "rooms") SceneObject::Create("Autopilot")->AddComponent<RoomsAutopilot>();
+  else SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>();
 }
 
 }  // namespace wv::app

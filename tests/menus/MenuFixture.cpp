@@ -17,6 +17,7 @@
 #include "input/Input.h"
 #include "menus/MenuModule.h"
 #include "menus/OutOfCashMenu.h"
+#include "online/OnlineModule.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
 #include "profile/PlayerDataFile.h"
@@ -25,6 +26,7 @@
 #include "profile/UtilityTypes.h"
 #include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
+#include "rooms/RoomService.h"
 #include "ui/Text.h"
 #include "ui/Ui.h"
 #include "ui/UiDriver.h"
@@ -62,6 +64,8 @@ void RegisterMenuSceneTypes() {
   RegisterAdSdkTypes();
   RegisterAdsTypes();
   RegisterMenuTypes();
+  RegisterRoomsTypes();
+  RegisterOnlineTypes();
 }
 
 namespace {
