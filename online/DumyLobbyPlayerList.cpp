@@ -1,6 +1,7 @@
 #include "online/DumyLobbyPlayerList.h"
 
 #include "core/SceneObject.h"
+#include "menus/MainMenuManager.h"
 #include "online/MultiLobbyPanel.h"
 #include "online/PlayerListEntry.h"
 #include "profile/MultiPlayerGame.h"
@@ -27,6 +28,9 @@ void DumyLobbyPlayerList::setData() {
       entry->isDummy = true;
       entry->Initialize(index * 2505, bot.aiName);
       entry->SetCountry(bot.aiCountry);
+      // A helmet of its own, as a player's row has.
+      if (entry->PlayerColorImage && MainMenuManager::Instance)
+        entry->PlayerColorImage->sprite = MainMenuManager::Instance->GetSprite(index + 1);
     }
   }
   ++index;

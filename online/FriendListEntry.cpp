@@ -35,6 +35,10 @@ void FriendListEntry::Start() {
     InviteToggle->onValueChanged.AddListener([self](bool on) {
       if (self) self->OnTicked(on);
     });
+  if (RemoveButton)
+    RemoveButton->onClick.AddListener([self] {
+      if (self) self->OnRemoveClicked();
+    });
 }
 
 void FriendListEntry::OnJoinClicked() {
@@ -43,6 +47,10 @@ void FriendListEntry::OnJoinClicked() {
 
 void FriendListEntry::OnTicked(bool on) {
   if (list) list->SetTicked(userId, on);
+}
+
+void FriendListEntry::OnRemoveClicked() {
+  if (list) list->RemoveFriend(userId);
 }
 
 }  // namespace wv

@@ -1,6 +1,7 @@
 #pragma once
 // One friend in the friend list: name, an online marker, the room the friend
-// is in with a join button, and a tick box for the next invitation.
+// is in with a join button, a tick box for the next invitation, and a
+// button that takes the friend off the list.
 #include <functional>
 #include <string>
 
@@ -24,6 +25,7 @@ class FriendListEntry : public Component {
   Ref<Text> RoomText;
   Ref<Button> JoinButton;
   Ref<Toggle> InviteToggle;
+  Ref<Button> RemoveButton;
   std::string userId;
   FriendInfo info;
 
@@ -35,6 +37,7 @@ class FriendListEntry : public Component {
   void Start() override;
   void OnJoinClicked();
   void OnTicked(bool on);
+  void OnRemoveClicked();
 
  private:
   bool listening_ = false;

@@ -149,11 +149,26 @@ void FriendListView::AddFriend() {
     return;
   }
   std::vector<std::string> ids = StoredFriendIds();
-  if (id != EnsureProfileUserId() && std::find(ids.begin(), ids.end(), id) == ids.end() && ids.size() < kMaxFriends) {
+  if (id == EnsureProfileUserId()) {
+    if (ContentFeedback) ContentFeedback->SetText("That is your own ID");
+    return;
+  }
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+    if (ids.size() >= kMaxFriends) {
+      if (ContentFeedback) ContentFeedback->SetText("Four friends at most: take one off first");
+      return;
+    }
     ids.push_back(id);
     StoreFriendIds(ids);
   }
   friendIdInput->SetText("");
+  SetFriendIds(ids);
+}
+
+void FriendListView::RemoveFriend(std::string userId) {
+  std::vector<std::string> ids = StoredFriendIds();
+  std::erase(ids, userId);
+  StoreFriendIds(ids);
   SetFriendIds(ids);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The friend list of the friends-match screen. Friends are the user ids the
-// player added (kept in the stored settings under "friends.userIds"); the
-// player's own id is shown to hand out. While the list is shown it looks
+// player added, four at most (kept in the stored settings under
+// "friends.userIds"); the player's own id is shown to hand out. While the list is shown it looks
 // its friends up every 5 seconds (online, in a room, which room) and stops
 // when it is hidden. Ticked friends can be invited: a room is made for them
 // and each hears of it by chat. A friend in a room can be joined.
@@ -24,7 +24,8 @@ class MultiLobbyPanel;
 class FriendListView : public RoomCallbacksComponent {
  public:
   static inline const char* const kFriendsKey = "friends.userIds";
-  static constexpr size_t kMaxFriends = 50;
+  // As many as an invitation room has seats for besides the player (and the list shows).
+  static constexpr size_t kMaxFriends = 4;
 
   Ref<Text> ContentFeedback, UpdateStatusText;
   std::vector<std::string> inviteFriendInfosList;  // user ids ticked for an invitation
@@ -48,6 +49,7 @@ class FriendListView : public RoomCallbacksComponent {
   void JoinFriendRoom(std::string roomName);
   // The id typed in the box joins the friends (and the stored list).
   void AddFriend();
+  void RemoveFriend(std::string userId);
   void CopyOwnId();
 
   // The stored friends.

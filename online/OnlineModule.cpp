@@ -160,6 +160,7 @@ void RegisterChatAndFriends(TypeRegistry& r) {
       .method("Invite", &F::Invite)
       .method("JoinFriendRoom", &F::JoinFriendRoom)
       .method("AddFriend", &F::AddFriend)
+      .method("RemoveFriend", &F::RemoveFriend)
       .method("CopyOwnId", &F::CopyOwnId);
   using E = FriendListEntry;
   r.ComponentType<E>("FriendListEntry")
@@ -169,8 +170,10 @@ void RegisterChatAndFriends(TypeRegistry& r) {
       .field("RoomText", &E::RoomText)
       .field("JoinButton", &E::JoinButton)
       .field("InviteToggle", &E::InviteToggle)
+      .field("RemoveButton", &E::RemoveButton)
       .field("userId", &E::userId)
-      .method("OnJoinClicked", &E::OnJoinClicked);
+      .method("OnJoinClicked", &E::OnJoinClicked)
+      .method("OnRemoveClicked", &E::OnRemoveClicked);
 }
 
 void RegisterRoomMatch(TypeRegistry& r) {

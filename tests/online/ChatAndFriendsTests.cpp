@@ -222,18 +222,32 @@ TEST_F(ChatScene, FriendsAreAddedByIdAndKept) {
   struct Case {
     std::string typed;
     size_t friends;
-  } cases[] = {{"not an id!", 0}, {"", 0}, {"abcdef0123456789abcdef0123456789", 1},
-               {"abcdef0123456789abcdef0123456789", 1}, {ownId(), 1}, {" 00112233445566778899aabbccddeeff ", 2}};
+    std::string feedback;
+  } cases[] = {{"not an id!", 0, "That is not a driver ID"},
+               {"", 0, "That is not a driver ID"},
+               {"abcdef0123456789abcdef0123456789", 1, ""},
+               {"abcdef0123456789abcdef0123456789", 1, ""},
+               {ownId(), 1, "That is your own ID"},
+               {" 00112233445566778899aabbccddeeff ", 2, ""},
+               {"friend-three", 3, ""},
+               {"friend-four", 4, ""},
+               {"friend-five", 4, "Four friends at most: take one off first"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     list.friendIdInput->SetText(c.typed);
     list.AddFriend();
     EXPECT_EQ(list.rows().size(), c.friends);
+    if (!c.feedback.empty()) {
+      EXPECT_EQ(list.ContentFeedback->text, c.feedback);
+    }
   }
+  Step(2);
+  Click(kPanels + "FriendsMatch/Friends/Rows/FriendListEntry(Clone)/Remove");  // the first row
+  Step(2);
   EXPECT_EQ(FriendListView::StoredFriendIds(),
-            (std::vector<std::string>{"abcdef0123456789abcdef0123456789", "00112233445566778899aabbccddeeff"}));
+            (std::vector<std::string>{"00112233445566778899aabbccddeeff", "friend-three", "friend-four"}));
   Prefs::Reload();
-  EXPECT_EQ(FriendListView::StoredFriendIds().size(), 2u);
+  EXPECT_EQ(FriendListView::StoredFriendIds().size(), 3u);
 }
 
 }  // namespace wv::test

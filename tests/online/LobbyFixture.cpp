@@ -4,6 +4,7 @@
 #include "adsdk/AdSdk.h"
 #include "adsdk/HouseAdService.h"
 #include "analytics/AnalyticsService.h"
+#include "core/Prefs.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "core/Value.h"
@@ -96,6 +97,7 @@ LobbyScene::LobbyScene() : world(Options()) {
     Settings::Set(p + "showSeconds", Value(1.0));
   }
   ResetSessionState();
+  Prefs::Reload();  // this world's own stored settings
   InstallInput(world.engine());
   InstallRenderer(world.engine(), RenderOptions{});
   InstallUi(world.engine());
