@@ -18,6 +18,7 @@
 #include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
 #include "rooms/RoomService.h"
+#include "server/rooms/InProcessRoomHost.h"
 #include "ui/Ui.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/VehicleModule.h"
@@ -64,7 +65,9 @@ void InstallServices(Engine& engine, const RunOptions& options) {
   // Web requests complete at frame start; analytics sends through them.
   RegisterWebServices(engine);
   RegisterAnalyticsService(engine);
-  // The room service: its notices arrive at frame start, on the main thread.
+  // The room service: its notices arrive at frame start, on the main thread;
+  // rooms.server = "local" runs the server itself inside the game.
+  InstallInProcessRoomHost();
   InstallRoomService(engine);
 }
 

@@ -22,7 +22,9 @@ bool CountdownTimer::TryGetStartTime(double& startTime) {
 bool CountdownTimer::SetStartTime() {
   RoomClient* c = RoomClient::Main();
   if (!c || !c->inRoom()) return false;
-  return c->SetRoomProperties({{kStartTimeKey, Value(static_cast<float>(c->serverTime()))}});
+  // Kept as a full-precision number: the service clock outgrows a float's
+  // precision for a 5-second countdown after a few days of uptime.
+  return c->SetRoomProperties({{kStartTimeKey, Value(c->serverTime())}});
 }
 
 void CountdownTimer::Start() { readStartTime(); }

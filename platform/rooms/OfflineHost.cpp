@@ -73,7 +73,7 @@ void OfflineHost::Handle(const ClientMessage& request, double now, std::vector<S
                              std::is_same_v<T, ChatFriends>) {
           // Not part of an offline session.
         } else {
-          if (!room_) return refuse(static_cast<MsgType>(ClientMessage(m).index() + 1), ErrorCode::NotInRoom, "", out);
+          if (!room_) return refuse(ClientTypeOf<T>(), ErrorCode::NotInRoom, "", out);
           if constexpr (std::is_same_v<T, SetPlayerProps>) {
             PropertyTable changed;
             ErrorCode e = room_->SetPlayerProperties(actor_, m.target, m.properties, changed, detail);

@@ -152,7 +152,13 @@ std::string PropertyRules::CleanNickName(std::string_view raw) {
   while (i < raw.size() && chars < kNickNameMaxChars) {
     size_t start = i;
     int32_t cp = nextCodePoint(raw, i);
-    if (cp < 0 || isControl(cp) || cp == '<' || cp == '>') continue;
+    if (cp == '<') {
+      // A tag goes whole ("<color=red>"); a '<' that opens nothing goes alone.
+      size_t close = raw.find('>', i);
+      if (close != std::string_view::npos) i = close + 1;
+      continue;
+    }
+    if (cp < 0 || isControl(cp) || cp == '>') continue;
     if (out.empty() && cp == ' ') continue;  // leading blanks
     out.append(raw.substr(start, i - start));
     ++chars;

@@ -56,8 +56,8 @@ class PropertyRules {
   static constexpr int kAvatarCount = 8;  // the profile's avatar pictures (content)
 
   // Nickname as the server keeps it: invalid UTF-8, control characters and
-  // markup ('<', '>') removed, blanks trimmed, capped at 24 characters;
-  // "Player" when nothing is left.
+  // markup (tags such as "<color=red>", stray '<' and '>') removed, blanks
+  // trimmed, capped at 24 characters; "Player" when nothing is left.
   static std::string CleanNickName(std::string_view raw);
   // 1..64 bytes of valid UTF-8 without control characters.
   static bool IsValidRoomName(std::string_view name);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -31,7 +32,7 @@ inline constexpr int kChannelCount = 2;
 struct Limits {
   static constexpr uint32_t kMaxMessage = 16 * 1024;        // one client message
   static constexpr uint32_t kMaxServerMessage = 256 * 1024; // one server message (a room snapshot)
-  static constexpr uint32_t kMaxName = 64;        // room names, user ids, tickets
+  static constexpr uint32_t kMaxName = 256;       // room names, user ids, tickets (the rules allow less)
   static constexpr uint32_t kMaxNickInput = 256;  // nickname as sent (capped later)
   static constexpr uint32_t kMaxVersion = 32;
   static constexpr uint32_t kMaxTemplate = 128;
@@ -288,6 +289,22 @@ using ServerMessage =
                  PlayerEntered, PlayerLeft, MasterChanged, PlayerPropsChanged, RoomPropsChanged, RoomFlags, RpcCall,
                  Instantiated, Destroyed, StateUpdate, SceneLoad, Event, FriendList, ChatMessage, ChatStatusUpdate,
                  Refusal>;
+
+// The type byte of a message struct.
+template <class T, class V, size_t I = 0>
+constexpr size_t VariantIndexOf() {
+  if constexpr (I >= std::variant_size_v<V>) return I;
+  else if constexpr (std::is_same_v<std::variant_alternative_t<I, V>, T>) return I;
+  else return VariantIndexOf<T, V, I + 1>();
+}
+template <class T>
+constexpr MsgType ClientTypeOf() {
+  return static_cast<MsgType>(1 + VariantIndexOf<T, ClientMessage>());
+}
+template <class T>
+constexpr MsgType ServerTypeOf() {
+  return static_cast<MsgType>(64 + VariantIndexOf<T, ServerMessage>());
+}
 
 // Encoding: one message into its packet bytes.
 std::vector<uint8_t> Encode(const ClientMessage& m);

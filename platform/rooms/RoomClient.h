@@ -82,8 +82,8 @@ class RoomClient {
 
   // ---- identity
   // The nickname others see. The server caps it at 24 characters, removes
-  // markup ('<', '>') and control characters, and uses "Player" for an empty
-  // one; the local player's record shows the server's version once joined.
+  // markup (tags, '<', '>') and control characters, and uses "Player" for an
+  // empty one; the local player's record shows the server's version.
   void SetNickName(const std::string& nickName);
   const std::string& nickName() const;
   // The anonymous user id others reach this player by (chat, friends,

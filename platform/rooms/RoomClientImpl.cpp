@@ -667,6 +667,7 @@ void RoomClientImpl::handle(const ServerMessage& msg) {
             lastPingAt_ = -1e9;
           }
           local_.record()->nickName = m.nickName;
+          if (offline_) notify([](RoomCallbacks* t) { t->OnConnected(); });
           if (connRole_ == Role::Lobby || offline_) {
             lobbyServerId_ = m.serverId;
             returningToLobby_ = false;
@@ -836,6 +837,18 @@ void RoomClientImpl::handle(const ServerMessage& msg) {
           for (auto& f : m.friends) friends.push_back(FriendInfo{f.userId, f.online, f.inRoom, f.room});
           notify([&](RoomCallbacks* t) { t->OnFriendListUpdate(friends); });
         } else if constexpr (std::is_same_v<T, Refusal>) {
+          // A matchmaking request the server could not take ends like a failure.
+          bool matchRequest = m.request == MsgType::CreateRoom || m.request == MsgType::JoinRoom ||
+                              m.request == MsgType::JoinRandom || m.request == MsgType::EnterRoom;
+          if (matchRequest && state_ == ClientState::Joining) {
+            MatchOp op = m.request == MsgType::CreateRoom ? MatchOp::Create
+                         : m.request == MsgType::JoinRandom ? MatchOp::Random
+                         : m.request == MsgType::JoinRoom   ? MatchOp::Join
+                                                            : pendingOp_;
+            state_ = wasInLobby_ && inLobby_ ? ClientState::InLobby : ClientState::ConnectedToMaster;
+            notifyOpFailed(op, m.cause, ErrorCodeName(m.cause));
+            return;
+          }
           std::string what = std::string(MsgTypeName(m.request)) + (m.detail.empty() ? "" : " " + m.detail);
           Debug::LogWarning(std::string("room service: the server refused ") + what + ": " + ErrorCodeName(m.cause));
           notify([&](RoomCallbacks* t) { t->OnRequestRefused(m.cause, what); });

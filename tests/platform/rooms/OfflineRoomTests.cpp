@@ -52,7 +52,8 @@ TEST_F(OfflineRoomTest, ConnectsAtOnceAndJoinsARoomOfItsOwnOnTheNextFrame) {
   EXPECT_FALSE(client->JoinRandomRoom({{"gameType", 1}}, 4)) << "a second join while one is under way";
 
   world.Step();
-  EXPECT_EQ(recorder->lines, (std::vector<std::string>{"ConnectedToMaster", "CreatedRoom", "JoinedRoom"}));
+  EXPECT_EQ(recorder->lines,
+            (std::vector<std::string>{"Connected", "ConnectedToMaster", "CreatedRoom", "JoinedRoom"}));
   ASSERT_TRUE(client->inRoom());
   const Room* room = client->currentRoom();
   EXPECT_EQ(room->playerCount(), 1);
