@@ -9,6 +9,7 @@
 // of their own), then waits out the lobby's offline fallback.
 #include <string>
 
+#include "math/Random.h"
 #include "menus/MenuAutopilot.h"
 
 namespace wv {
@@ -25,7 +26,11 @@ class RoomsAutopilot : public MenuAutopilot {
   Routine Walk() override;
 
  private:
+  // One quick match: into a room; alone there (and `mayLeave`), out again
+  // after a while. `settled` when the walk goes on from this room (or arena).
+  Routine QuickMatch(bool mayLeave, bool& settled);
   std::string roomLine_;
+  RandomStream own_;
 };
 
 }  // namespace wv

@@ -149,11 +149,13 @@ TEST_F(ChatScene, FriendLookUpsRepeatWhileShownAndStopWhenHidden) {
   EXPECT_EQ(strangerRow->OnlineText->text, "OFFLINE");
   EXPECT_FALSE(strangerRow->JoinButton->gameObject()->activeInHierarchy());
 
-  for (int i = 0; i < 11 * 60; ++i) {
+  // The first look-up was made as the list showed; two more come in the next 10.5 seconds.
+  lookUps = 0;
+  for (int i = 0; i < 630; ++i) {
     Step(1);
     count();
   }
-  EXPECT_EQ(lookUps, 3) << "at 0, 5 and 10 seconds";
+  EXPECT_EQ(lookUps, 2) << "at 5 and 10 seconds";
 
   Input::InjectBack();  // back to the online menu: the list is hidden
   Step(2);

@@ -17,6 +17,7 @@
 #include "render/Renderer.h"
 #include "rooms/LocalRoomHost.h"
 #include "rooms/RoomService.h"
+#include "server/rooms/InProcessRoomHost.h"
 #include "ui/Text.h"
 #include "ui/Ui.h"
 #include "ui/UiDriver.h"
@@ -65,7 +66,10 @@ std::string LocalAddress() {
 
 }  // namespace
 
-std::string StartTestRoomServer(std::string& error) { return EnsureLocalRoomHost(0, error); }
+std::string StartTestRoomServer(std::string& error) {
+  InstallInProcessRoomHost();
+  return EnsureLocalRoomHost(0, error);
+}
 
 Peer::Peer(const std::string& nickName) {
   client.automaticallySyncScene = false;  // a bare client: no scene of its own to load
@@ -104,6 +108,7 @@ LobbyScene::LobbyScene() : world(Options()) {
   RegisterWebServices(world.engine());
   RegisterAnalyticsService(world.engine());
   InstallAdSdk(world.engine());
+  InstallInProcessRoomHost();
   InstallRoomService(world.engine());
   for (AdSdk sdk : {AdSdk::Network, AdSdk::Video})
     HouseAdService::Get()->Force(sdk, HouseAdForce{0.0, HouseAdOutcome::Finished, std::nullopt});

@@ -69,9 +69,11 @@ TEST_F(LobbyScene, AloneInQuickMatchForFifteenSecondsPlaysOfflineWithBotRows) {
   EXPECT_EQ(rooms().currentRoom()->maxPlayers(), 4);
   EXPECT_EQ(RowNames(kLobbyRows + "Humans", "Name"), (std::vector<std::string>{"Tester"}));
 
+  // The wait counts from the press (the button acts on the next frame), connecting included.
+  EXPECT_LE(lobby().StartTime - pressed, 2.5f / 60);
   ASSERT_TRUE(StepUntil([&] { return lobby().currentGameState == GameState::INGAME; }, 30));
-  EXPECT_GE(Time::time() - pressed, 15.0f);
-  EXPECT_LT(Time::time() - pressed, 15.0f + 2.0f / 60);
+  EXPECT_GE(Time::time() - lobby().StartTime, 15.0f);
+  EXPECT_LT(Time::time() - lobby().StartTime, 15.0f + 1.5f / 60);
   ASSERT_FALSE(MultiPlayerGame::TempNamesList.empty());
   int bots = MultiPlayerGame::NO_AI_CAR;
   EXPECT_TRUE(bots == 2 || bots == 3);
@@ -182,7 +184,7 @@ TEST_F(LobbyScene, LeavingWhileOthersAreReadyDoesNotHangTheLobby) {
       ASSERT_TRUE(unready->client.JoinRoom(rooms().currentRoom()->name()));
       ASSERT_TRUE(StepUntil([&] { return unready->joined; }));
     }
-    size_t members = rooms().playerList().size();
+    size_t members = 2 + (unready ? 1 : 0) + (master ? 1 : 0);
     ASSERT_TRUE(StepUntil([&] { return rooms().playerList().size() == members && IsReady(rooms().localPlayer()); }));
     Wait(1);
     if (std::string(c.leaver) == "other") {

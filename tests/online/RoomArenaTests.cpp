@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "LobbyFixture.h"
 #include "arena/ArenaModule.h"
@@ -19,6 +20,8 @@
 #include "online/OnlineModule.h"
 #include "online/RoomCarSync.h"
 #include "online/RoomFreeDrive.h"
+#include "physics/Collider.h"
+#include "physics/Physics.h"
 #include "physics/PhysicsService.h"
 #include "physics/Rigidbody.h"
 #include "profile/MConstants.h"
@@ -30,6 +33,7 @@
 #include "rooms/LocalRoomHost.h"
 #include "rooms/NetworkView.h"
 #include "rooms/RoomService.h"
+#include "server/rooms/InProcessRoomHost.h"
 #include "ui/Text.h"
 #include "ui/Ui.h"
 #include "vehicle/VehicleModule.h"
@@ -84,6 +88,7 @@ class RoomArena : public ::testing::Test {
     InstallNavigation(world.engine());
     InstallRenderer(world.engine(), RenderOptions{});
     InstallUi(world.engine());
+    InstallInProcessRoomHost();
     InstallRoomService(world.engine());
     VehicleSettings::Reset();
     Input::Reset();
@@ -197,8 +202,8 @@ TEST_F(RoomArena, TheRoomCarIsMadeThroughTheServiceAndBackLeavesTheRoom) {
 // here) goes where the stream says.
 TEST_F(RoomArena, AnotherMembersCarFollowsItsStream) {
   const char* ground = R"({"name": "Flat", "objects": [
-    {"name": "Ground", "static": true, "position": [0, -0.5, 0], "scale": [400, 1, 400],
-     "components": [{"$type": "BoxCollider"}]}]})";
+    {"name": "Ground", "static": true, "layer": "Ground", "position": [0, -10, 0],
+     "components": [{"$type": "BoxCollider", "size": [400, 20, 400]}]}]})";
   ASSERT_TRUE(world.Load(ground, "Flat"));
   ASSERT_TRUE(rooms().ConnectUsingSettings());
   ASSERT_TRUE(StepUntil([&] { return rooms().isConnectedAndReady(); }));
@@ -223,18 +228,24 @@ TEST_F(RoomArena, AnotherMembersCarFollowsItsStream) {
       if (s->gameObject() != own) replica = s;
     return replica && replica->hasState();
   }));
+  // Both copies live in this one process: they must not collide with each other here.
+  for (Collider* a : own->GetComponentsInChildren<Collider>(true))
+    for (Collider* b : replica->gameObject()->GetComponentsInChildren<Collider>(true)) Physics::IgnoreCollision(a, b);
   EXPECT_TRUE(replica->isRemote());
   EXPECT_TRUE(replica->GetComponent<Rigidbody>()->isKinematic);
   EXPECT_FALSE(replica->GetComponent<NetworkView>()->isMine());
 
-  // The owner drives on; the copy keeps up within a car's length.
+  // The owner drives on; the copy keeps up within a car's length. The stream
+  // runs on the wall clock, so these frames do too.
   ownCar->gasInput = 1;
   float worst = 0;
-  for (int i = 0; i < 240; ++i) {
+  for (int i = 0; i < 150; ++i) {
     Step(1);
-    if (i > 60) worst = std::max(worst, Vector3::Distance(replica->transform()->position(), own->transform()->position()));
+    std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    if (i > 30) worst = std::max(worst, Vector3::Distance(replica->transform()->position(), own->transform()->position()));
   }
-  EXPECT_GT(Vector3::Distance(own->transform()->position(), Vector3(60, 1, 0)), 5.0f) << "the owner's car did not move";
+  EXPECT_GT(Vector3::Distance(own->transform()->position(), Vector3(60, 1, 0)), 5.0f)
+      << "the owner's car did not move";
   EXPECT_LT(worst, 4.0f);
 }
 
