@@ -36,8 +36,8 @@ GameRun Start(const std::string& name, const std::string& server, double seconds
   std::string data = TempDir("walk-data-" + name);
   std::vector<std::string> args = {std::string(WV_BINARY_DIR) + "/app/wreckvale", "--headless", "--autopilot",
                                    "--walk", "rooms", "--seconds", std::to_string(seconds), "--data-dir", data,
-                                   "--set", "rooms.server=" + server, "--set", "ads.network.fill=never",
-                                   "--set", "ads.video.fill=never"};
+                                   "--set", "rooms.server=" + server, "--set", "network.reachability=lan",
+                                   "--set", "ads.network.fill=never", "--set", "ads.video.fill=never"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
