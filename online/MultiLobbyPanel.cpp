@@ -15,6 +15,7 @@
 #include "online/RoomIdentity.h"
 #include "profile/MConstants.h"
 #include "profile/MultiPlayerGame.h"
+#include "profile/StringBuilding.h"
 #include "rooms/RoomClient.h"
 
 namespace wv {
@@ -366,7 +367,8 @@ void MultiLobbyPanel::rebuildRoomEntries() {
     for (auto& [name, info] : cachedRoomList) {
       SceneObject* row = SceneObject::Instantiate(*RoomListEntryPrefab, RoomListContent->transform());
       row->transform()->SetLocalScale(Vector3::one());
-      if (auto* entry = row->GetComponent<RoomListEntry>()) entry->Initialize(info.name, info.playerCount, info.maxPlayers);
+      if (auto* entry = row->GetComponent<RoomListEntry>())
+        entry->Initialize(info.name, info.playerCount, info.maxPlayers);
       roomListEntries[name] = row;
     }
   if (roomListInfo) roomListInfo->SetActive(cachedRoomList.empty());
@@ -448,11 +450,13 @@ void MultiLobbyPanel::OnJoinedRoom() {
 }
 
 void MultiLobbyPanel::updateRoomTitle() {
+  if (!roomNameText) return;
   RoomClient* c = client();
   const Room* room = c ? c->currentRoom() : nullptr;
-  if (roomNameText) roomNameText->SetText(room ? room->name() + "   " + Str(room->playerCount()) + " / " +
-                                                     Str(room->maxPlayers())
-                                               : std::string());
+  // The room's name comes from whoever made it: shown without markup.
+  roomNameText->SetText(room ? StringBuilding::StripMarkup(room->name()) + "   " + Str(room->playerCount()) + " / " +
+                                   Str(room->maxPlayers())
+                             : std::string());
 }
 
 void MultiLobbyPanel::OnPlayerEnteredRoom(const RoomPlayer& player) {

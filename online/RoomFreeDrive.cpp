@@ -37,7 +37,8 @@ Routine RoomFreeDrive::SpawnWhenReady() {
 CarController* RoomFreeDrive::SpawnRoomCar() {
   RoomClient* c = RoomClient::Main();
   if (!c || !c->inRoom() || roomCars.empty()) return nullptr;
-  int index = PlayerDataController::Instance ? PlayerDataController::Instance->playerData.CurrentSelectedVehicle - 1 : 0;
+  PlayerDataController* store = PlayerDataController::Instance;
+  int index = store ? store->playerData.CurrentSelectedVehicle - 1 : 0;
   if (index < 0 || index >= static_cast<int>(roomCars.size())) index = 0;
   int actor = c->localPlayer().actorNumber();
   Transform* point = spawnManager ? spawnManager->GetSpawnPointTransformByIndex(actor) : nullptr;

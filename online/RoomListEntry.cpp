@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "online/MultiLobbyPanel.h"
+#include "profile/StringBuilding.h"
 
 namespace wv {
 
@@ -16,7 +17,8 @@ void RoomListEntry::Start() {
 
 void RoomListEntry::Initialize(std::string name, int currentPlayers, int maxPlayers) {
   roomName = std::move(name);
-  if (RoomNameText) RoomNameText->SetText(roomName);
+  // Another player named the room: its name is shown without markup (and joined as it is).
+  if (RoomNameText) RoomNameText->SetText(StringBuilding::StripMarkup(roomName));
   if (RoomPlayersText) RoomPlayersText->SetText(Str(currentPlayers) + " / " + Str(maxPlayers));
 }
 

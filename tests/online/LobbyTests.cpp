@@ -90,7 +90,8 @@ TEST_F(LobbyScene, AloneInQuickMatchForFifteenSecondsPlaysOfflineWithBotRows) {
   // Every bot row reads ready and shows its roster flag.
   SceneObject* botRows = FindAny(kLobbyRows + "Bots");
   for (int i = 0; i < bots; ++i) {
-    auto* entry = botRows->transform()->children()[static_cast<size_t>(i)]->gameObject()->GetComponent<PlayerListEntry>();
+    SceneObject* row = botRows->transform()->children()[static_cast<size_t>(i)]->gameObject();
+    auto* entry = row->GetComponent<PlayerListEntry>();
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->isDummy);
     EXPECT_EQ(entry->PlayerReadyButton->text, "Ready!");
@@ -250,6 +251,60 @@ TEST_F(LobbyScene, ATakenRoomNameIsRetriedWithANewNumber) {
       EXPECT_FALSE(rooms().inRoom());
     }
   }
+}
+
+// The create form: the typed name (or "Room " and a number when empty), and
+// four seats whatever maximum was typed; its creator gets the lone player's
+// fallback like a quick match.
+TEST_F(LobbyScene, TheCreateFormMakesARoomForFour) {
+  struct Case {
+    std::string typedName, typedMax;
+    bool generated;
+  } cases[] = {{"Friday Derby", "8", false}, {"", "2", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typedName + " / " + c.typedMax);
+    std::string err;
+    ASSERT_TRUE(world.engine().LoadSceneNow("UIScene", &err)) << err;
+    ASSERT_TRUE(StepUntil([&] { return rooms().state() == ClientState::Disconnected; }));
+    EnterOnlineMenu();
+    Click(kPanels + "OnlineModes/Friends");
+    ASSERT_TRUE(StepUntil([&] { return Panel() == MenuNames::FRIENDS_MATCH; }));
+    Click(kPanels + "FriendsMatch/CreateRoom");
+    Step(2);
+    ASSERT_EQ(Panel(), MenuNames::MULTI_PLAYER_ROOMS_CREATE);
+    lobby().RoomNameInputField->SetText(c.typedName);
+    lobby().MaxPlayersInputField->SetText(c.typedMax);
+    Click(kPanels + "RoomCreate/Form/Create");
+    ASSERT_TRUE(StepUntil([&] { return rooms().inRoom(); }));
+    const Room* room = rooms().currentRoom();
+    if (c.generated) {
+      ASSERT_EQ(room->name().rfind("Room ", 0), 0u);
+      int n = std::stoi(room->name().substr(5));
+      EXPECT_TRUE(n >= 1000 && n <= 9999) << room->name();
+    } else {
+      EXPECT_EQ(room->name(), c.typedName);
+    }
+    EXPECT_EQ(room->maxPlayers(), 4);
+    EXPECT_TRUE(lobby().isQuickMatch);
+    EXPECT_EQ(lobby().currentGameState, GameState::LOBBY);
+  }
+}
+
+// The room list's name box joins the room of that name.
+TEST_F(LobbyScene, TheNameBoxJoinsARoomByName) {
+  Peer& host = AddPeer("Host");
+  ASSERT_TRUE(host.client.CreateRoom("Typed Room", RoomOptions{}));
+  ASSERT_TRUE(StepUntil([&] { return host.joined; }));
+  EnterOnlineMenu();
+  Click(kPanels + "OnlineModes/Friends");
+  ASSERT_TRUE(StepUntil([&] { return Panel() == MenuNames::FRIENDS_MATCH; }));
+  Click(kPanels + "FriendsMatch/RoomList");
+  ASSERT_TRUE(StepUntil([&] { return Panel() == MenuNames::MULTI_PLAYER_ROOMS_LIST; }));
+  lobby().joinNameInputField->SetText("  Typed Room ");
+  Click(kPanels + "RoomList/Join");
+  ASSERT_TRUE(StepUntil([&] { return rooms().inRoom(); }));
+  EXPECT_EQ(rooms().currentRoom()->name(), "Typed Room");
+  EXPECT_EQ(RowNames(kLobbyRows + "Humans", "Name"), (std::vector<std::string>{"Host", "Tester"}));
 }
 
 // Joining a room by a name nobody has shows the failure and goes back from the room list.

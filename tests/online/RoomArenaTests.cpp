@@ -50,7 +50,8 @@ EngineOptions RoomArenaContent() {
   std::string dir = TempDir("content");
   fs::path repo = ContentDir();
   for (auto& entry : fs::directory_iterator(repo))
-    if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), fs::path(dir) / entry.path().filename());
+    if (entry.path().filename() != "scenes")
+      fs::create_directory_symlink(entry.path(), fs::path(dir) / entry.path().filename());
   fs::create_directories(fs::path(dir) / "scenes");
   for (auto& entry : fs::directory_iterator(repo / "scenes"))
     if (entry.path().filename() != "UIScene.json")
@@ -242,7 +243,8 @@ TEST_F(RoomArena, AnotherMembersCarFollowsItsStream) {
   for (int i = 0; i < 150; ++i) {
     Step(1);
     std::this_thread::sleep_for(std::chrono::microseconds(16667));
-    if (i > 30) worst = std::max(worst, Vector3::Distance(replica->transform()->position(), own->transform()->position()));
+    float gap = Vector3::Distance(replica->transform()->position(), own->transform()->position());
+    if (i > 30) worst = std::max(worst, gap);
   }
   EXPECT_GT(Vector3::Distance(own->transform()->position(), Vector3(60, 1, 0)), 5.0f)
       << "the owner's car did not move";

@@ -101,7 +101,8 @@ TEST(RoomsWalk, TwoGamesMeetInOneRoomAndLoadItsArena) {
   EXPECT_EQ(scenesA.back(), scenesB.back());
   EXPECT_NE(std::find(kRoomArenas.begin(), kRoomArenas.end(), scenesA.back()), kRoomArenas.end()) << scenesA.back();
   // The arena line comes after the room line.
-  EXPECT_LT(a.out.find("autopilot: room " + roomA.back() + " players 2"), a.out.find("autopilot: scene " + scenesA.back()));
+  EXPECT_LT(a.out.find("autopilot: room " + roomA.back() + " players 2"),
+            a.out.find("autopilot: scene " + scenesA.back()));
 }
 
 }  // namespace wv::test
