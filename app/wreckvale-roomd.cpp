@@ -25,7 +25,7 @@ const char* kUsage =
     "                        (default: none, the directory is this process's own)\n"
     "  --id NAME             this server's id in the directory (default: random)\n"
     "  --app-version V       the game version served; other versions are refused (default 1; \"\" any)\n"
-    "  --max-clients N       connections at most (default 4000, at most 4095)\n"
+    "  --max-clients N       connections at most (default 1024, at most 4095; more costs time per message)\n"
     "  --max-room-players N  the largest room (default 16)\n"
     "  --metrics HOST:PORT   serve Prometheus metrics at http://HOST:PORT/metrics (default: off)\n"
     "  --drain-seconds S     on SIGTERM, how long rooms may go on before the server closes (default 10)\n"

@@ -1,7 +1,11 @@
 #include "rooms/EnetConnection.h"
 
 #include <enet/enet.h>
+#include <linux/errqueue.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 
@@ -49,6 +53,10 @@ std::unique_ptr<EnetConnection> EnetConnection::Open(const std::string& host, ui
     return nullptr;
   }
   c->host_->maximumPacketSize = wire::Limits::kMaxServerMessage + 64;
+  // Hear "port unreachable" from the other end: a server that is gone is
+  // known at once instead of after the timeout.
+  int on = 1;
+  setsockopt(c->host_->socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
   c->peer_ = enet_host_connect(c->host_, &address, wire::kChannelCount, 0);
   if (!c->peer_) {
     error = "cannot start the connection";
@@ -60,7 +68,7 @@ std::unique_ptr<EnetConnection> EnetConnection::Open(const std::string& host, ui
 
 EnetConnection::~EnetConnection() {
   if (host_) {
-    if (peer_ && !closed_) {
+    if (peer_ && !closed_ && !abandoned_) {
       enet_peer_disconnect_now(peer_, 0);
       enet_host_flush(host_);
     }
@@ -68,10 +76,44 @@ EnetConnection::~EnetConnection() {
   }
 }
 
+// Reads the socket's error queue; true when it holds "unreachable" from the peer.
+bool EnetConnection::peerUnreachable() {
+  bool unreachable = false;
+  for (int i = 0; i < 16; ++i) {
+    char data[256], control[512];
+    sockaddr_in from{};
+    iovec iov{data, sizeof data};
+    msghdr msg{};
+    msg.msg_name = &from;
+    msg.msg_namelen = sizeof from;
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    if (recvmsg(static_cast<int>(host_->socket), &msg, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) break;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+      if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_RECVERR) continue;
+      auto* e = reinterpret_cast<sock_extended_err*>(CMSG_DATA(c));
+      if (e->ee_origin == SO_EE_ORIGIN_ICMP && (e->ee_errno == ECONNREFUSED || e->ee_errno == EHOSTUNREACH))
+        unreachable = true;
+    }
+  }
+  return unreachable;
+}
+
 void EnetConnection::Service(const std::function<void(const Event&)>& onEvent) {
   if (!host_ || closed_) return;
   ENetEvent ev;
   int rc = enet_host_service(host_, &ev, 0);
+  if (rc < 0 && peerUnreachable()) {
+    connected_ = false;
+    closed_ = true;
+    Event out{};
+    out.kind = Kind::Disconnected;
+    out.unreachable = true;
+    onEvent(out);
+    return;
+  }
   while (rc > 0) {
     Event out{};
     switch (ev.type) {

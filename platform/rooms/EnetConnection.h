@@ -25,6 +25,7 @@ class EnetConnection {
   struct Event {
     Kind kind;
     uint32_t data = 0;                 // Disconnected: the cause the server gave (0: none or timeout)
+    bool unreachable = false;          // Disconnected: nothing listens there (any more)
     std::span<const uint8_t> bytes;    // Received
     uint8_t channel = 0;
   };
@@ -42,15 +43,19 @@ class EnetConnection {
   // Asks the peer to close after queued packets; a Disconnected event follows.
   void Disconnect();
   bool connected() const { return connected_; }
+  // The next close sends nothing: the server only notices by its timeout.
+  void Abandon() { abandoned_ = true; }
   uint32_t roundTripMs() const;
   int socket() const;
 
  private:
   EnetConnection() = default;
+  bool peerUnreachable();
   _ENetHost* host_ = nullptr;
   _ENetPeer* peer_ = nullptr;
   bool connected_ = false;
   bool closed_ = false;
+  bool abandoned_ = false;
 };
 
 }  // namespace wv

@@ -4,10 +4,10 @@
 
 namespace wv {
 
-// Defined with the clients: takes a listener off every live client.
-void ForgetCallbackTarget(RoomCallbacks* target);
-
-RoomCallbacks::~RoomCallbacks() { ForgetCallbackTarget(this); }
+RoomCallbacks::~RoomCallbacks() {
+  auto clients = listenedTo_;
+  for (RoomClient* c : clients) c->RemoveCallbackTarget(this);
+}
 
 void RoomCallbacksComponent::OnEnable() {
   if (RoomClient* c = RoomClient::Main()) c->AddCallbackTarget(this);

@@ -13,8 +13,14 @@
 
 namespace wv {
 
+class RoomClient;
+
 class RoomCallbacks {
  public:
+  RoomCallbacks() = default;
+  RoomCallbacks(const RoomCallbacks&) = delete;
+  RoomCallbacks& operator=(const RoomCallbacks&) = delete;
+  // A listener that goes takes itself off the clients it listens to.
   virtual ~RoomCallbacks();
 
   // Connection.
@@ -54,6 +60,10 @@ class RoomCallbacks {
 
   // Friends (RoomClient::FindFriends).
   virtual void OnFriendListUpdate(const std::vector<FriendInfo>& /*friends*/) {}
+
+ private:
+  friend class RoomClient;
+  std::vector<RoomClient*> listenedTo_;
 };
 
 // A component that hears the game's room client while it is enabled.

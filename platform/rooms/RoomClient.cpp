@@ -10,15 +10,7 @@ namespace wv {
 
 namespace {
 RoomClient* g_main = nullptr;
-std::vector<RoomClient*>& liveClients() {
-  static std::vector<RoomClient*> clients;
-  return clients;
-}
 }  // namespace
-
-void ForgetCallbackTarget(RoomCallbacks* target) {
-  for (RoomClient* c : liveClients()) c->RemoveCallbackTarget(target);
-}
 
 RoomClientSettings RoomClientSettings::FromSettings() {
   RoomClientSettings s;
@@ -32,14 +24,13 @@ RoomClientSettings RoomClientSettings::FromSettings() {
 }
 
 RoomClient::RoomClient(RoomClientSettings settings)
-    : impl_(std::make_unique<RoomClientImpl>(*this, std::move(settings))) {
-  liveClients().push_back(this);
-}
+    : impl_(std::make_unique<RoomClientImpl>(*this, std::move(settings))) {}
 
 RoomClient::~RoomClient() {
   if (g_main == this) g_main = nullptr;
-  std::erase(liveClients(), this);
   impl_->Disconnect();
+  for (RoomCallbacks* t : impl_->targets_) std::erase(t->listenedTo_, this);
+  impl_->targets_.clear();
 }
 
 RoomClient* RoomClient::Main() { return g_main; }
@@ -90,6 +81,7 @@ bool RoomClient::isConnectedToMaster() const {
 }
 DisconnectCause RoomClient::disconnectCause() const { return impl_->cause_; }
 const std::string& RoomClient::serverAddress() const { return impl_->lobbyAddress_; }
+std::string RoomClient::roomServerAddress() const { return impl_->room_ ? impl_->connectionAddress() : std::string(); }
 
 bool RoomClient::JoinLobby() { return impl_->JoinLobby(); }
 bool RoomClient::LeaveLobby() { return impl_->LeaveLobby(); }
@@ -176,13 +168,19 @@ void RoomClient::AddCallbackTarget(RoomCallbacks* target) {
   for (auto* t : impl_->targets_)
     if (t == target) return;
   impl_->targets_.push_back(target);
+  target->listenedTo_.push_back(this);
 }
-void RoomClient::RemoveCallbackTarget(RoomCallbacks* target) { std::erase(impl_->targets_, target); }
+void RoomClient::RemoveCallbackTarget(RoomCallbacks* target) {
+  if (!target) return;
+  std::erase(impl_->targets_, target);
+  std::erase(target->listenedTo_, this);
+}
 
 void RoomClient::Service() { impl_->Service(); }
 void RoomClient::SetObjectEventsHeld(bool held) { impl_->SetObjectEventsHeld(held); }
 void RoomClient::SendStates(double now) { impl_->SendStates(now); }
 int RoomClient::nativeSocket() const { return impl_->nativeSocket(); }
+void RoomClient::AbandonConnection() { impl_->Abandon(); }
 const RoomClient::Traffic& RoomClient::traffic() const { return impl_->traffic_; }
 
 }  // namespace wv

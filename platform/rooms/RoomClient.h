@@ -125,6 +125,8 @@ class RoomClient {
   DisconnectCause disconnectCause() const;
   // The address of the lobby tier in use ("" offline or disconnected).
   const std::string& serverAddress() const;
+  // The address of the game server holding the current room ("" outside one).
+  std::string roomServerAddress() const;
 
   // ---- room lobby
   bool JoinLobby();
@@ -229,6 +231,9 @@ class RoomClient {
   void SendStates(double now);
   // The transport's socket, for tools that wait on many clients (-1: none).
   int nativeSocket() const;
+  // Load tools: drops the connection without a word to the server, as a
+  // crashed game would; the client is Disconnected afterwards, silently.
+  void AbandonConnection();
 
   struct Traffic {
     uint64_t messagesSent = 0, messagesReceived = 0;

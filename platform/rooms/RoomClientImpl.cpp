@@ -531,19 +531,9 @@ void RoomClientImpl::onTransport(const EnetConnection::Event& ev) {
       send(h);
       break;
     }
-    case EnetConnection::Kind::Received: {
-      ++traffic_.messagesReceived;
-      traffic_.bytesReceived += ev.bytes.size();
-      std::string err;
-      auto m = DecodeServer(ev.bytes, err);
-      if (!m) {
-        ++badMessages_;
-        Debug::LogWarning("room service: refused a message from the server: " + err);
-        return;
-      }
-      handle(*m);
+    case EnetConnection::Kind::Received:
+      Receive(ev.bytes);
       break;
-    }
     case EnetConnection::Kind::Disconnected: {
       dropConn_ = true;
       if (switching_) return;
@@ -564,6 +554,29 @@ void RoomClientImpl::onTransport(const EnetConnection::Event& ev) {
       break;
     }
   }
+}
+
+void RoomClientImpl::Abandon() {
+  if (conn_) conn_->Abandon();
+  conn_.reset();
+  if (room_) clearRoom();
+  state_ = ClientState::Disconnected;
+  phase_ = Phase::None;
+  inLobby_ = false;
+  roomCache_.clear();
+}
+
+void RoomClientImpl::Receive(std::span<const uint8_t> bytes) {
+  ++traffic_.messagesReceived;
+  traffic_.bytesReceived += bytes.size();
+  std::string err;
+  auto m = DecodeServer(bytes, err);
+  if (!m) {
+    ++badMessages_;
+    Debug::LogWarning("room service: refused a message from the server: " + err);
+    return;
+  }
+  handle(*m);
 }
 
 void RoomClientImpl::enterDisconnected(DisconnectCause cause) {

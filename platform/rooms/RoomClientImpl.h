@@ -52,6 +52,9 @@ class RoomClientImpl {
   void SendStates(double now);
   void Service();
   void SetObjectEventsHeld(bool held);
+  void Abandon();
+  // A message from the server, as it came off the wire (checked, then handled).
+  void Receive(std::span<const uint8_t> bytes);
   // Once a frame, before Service: notices a synchronised load that failed.
   void OnFrame();
 
@@ -106,6 +109,7 @@ class RoomClientImpl {
  public:
   uint64_t badMessages() const { return badMessages_; }
   int nativeSocket() const { return conn_ ? conn_->socket() : -1; }
+  const std::string& connectionAddress() const { return connAddress_; }
 
  private:
   int64_t allocateViewId(bool roomObject);

@@ -228,6 +228,8 @@ Quaternion Reader::Quat(const char* field) {
     Fail(field, "not a rotation");
     return Quaternion::identity();
   }
+  // Close enough to unit length is kept as sent, so decoding is stable.
+  if (std::fabs(n2 - 1.0f) < 1e-5f) return q;
   float inv = 1.0f / std::sqrt(n2);
   return Quaternion(q.x * inv, q.y * inv, q.z * inv, q.w * inv);
 }

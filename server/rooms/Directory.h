@@ -77,9 +77,12 @@ class Directory {
   // Rooms of live servers.
   virtual std::vector<DirectoryRoom> ListRooms() = 0;
   virtual std::vector<GameServerInfo> LiveGameServers() = 0;
-  // Claims `name` for a room to be made on `serverId` and issues the ticket
-  // (Ok, or RoomNameTaken).
-  virtual ErrorCode ReserveCreate(Ticket& ticket) = 0;
+  // Places a new room: picks the live game server holding the fewest rooms
+  // (counting the creates placed there since its last heartbeat, so lobbies
+  // placing at once spread their rooms), claims the name and issues the
+  // ticket, filling in its server and `address`. Ok, RoomNameTaken, or
+  // NoGameServer.
+  virtual ErrorCode ReserveCreate(Ticket& ticket, std::string& address) = 0;
   // A seat in an existing room of a live server (Ok, RoomNotFound, RoomFull,
   // RoomClosed, SeatReserved); fills in the ticket's server.
   virtual ErrorCode ReserveSeat(Ticket& ticket, DirectoryRoom* found = nullptr) = 0;

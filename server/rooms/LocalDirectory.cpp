@@ -79,11 +79,17 @@ class LocalDirectory : public Directory {
     return out;
   }
 
-  ErrorCode ReserveCreate(Ticket& t) override {
+  ErrorCode ReserveCreate(Ticket& t, std::string& address) override {
     expire();
+    if (servers_.empty()) return ErrorCode::NoGameServer;
     if (rooms_.count(t.create.name)) return ErrorCode::RoomNameTaken;
     for (auto& [id, h] : tickets_)
       if (h.ticket.op == wire::MatchOp::Create && h.ticket.roomName == t.create.name) return ErrorCode::RoomNameTaken;
+    const GameServerInfo* best = nullptr;
+    for (auto& [id, g] : servers_)
+      if (!best || g.rooms < best->rooms) best = &g;
+    t.serverId = best->id;
+    address = best->address;
     tickets_[t.id] = Held{t, nowSeconds() + kTicketSeconds};
     return ErrorCode::Ok;
   }

@@ -157,16 +157,25 @@ redis.call('SET', KEYS[3], ARGV[4], 'PX', ARGV[5])
 return {0, sid, redis.call('HGET', KEYS[1], 'address') or ''}
 )lua";
 
-// KEYS: name claim, room, ticket. ARGV: server id, payload, ttl ms, server key prefix.
-const char* kClaimName = R"lua(
+// Placement and the name claim of a create, atomically. KEYS: name claim,
+// room, load (sorted set: rooms per game server). ARGV: server key prefix,
+// ttl ms. Returns {code, server}: 0 placed, 1 name taken, 8 no game server.
+const char* kPlaceRoom = R"lua(
 if redis.call('EXISTS', KEYS[2]) == 1 then
   local sid = redis.call('HGET', KEYS[2], 'server')
-  if sid and redis.call('EXISTS', ARGV[4] .. sid) == 1 then return 1 end
+  if sid and redis.call('EXISTS', ARGV[1] .. sid) == 1 then return {1, ''} end
   redis.call('DEL', KEYS[2])
 end
-if not redis.call('SET', KEYS[1], ARGV[1], 'NX', 'PX', ARGV[3]) then return 1 end
-redis.call('SET', KEYS[3], ARGV[2], 'PX', ARGV[3])
-return 0
+local best = nil
+local servers = redis.call('ZRANGE', KEYS[3], 0, -1)
+for _, sid in ipairs(servers) do
+  if redis.call('HGET', ARGV[1] .. sid, 'game') == '1' then best = sid break end
+  if redis.call('EXISTS', ARGV[1] .. sid) == 0 then redis.call('ZREM', KEYS[3], sid) end
+end
+if not best then return {8, ''} end
+if not redis.call('SET', KEYS[1], best, 'NX', 'PX', ARGV[2]) then return {1, ''} end
+redis.call('ZINCRBY', KEYS[3], 1, best)
+return {0, best}
 )lua";
 
 // KEYS: room, seats, rooms set. ARGV: server id, room name.
@@ -190,7 +199,7 @@ class RedisDirectory : public Directory {
   RedisDirectory(std::string host, int port, std::string serverId, double heartbeatSeconds)
       : host_(std::move(host)), port_(port), serverId_(std::move(serverId)),
         serverTtlMs_(std::max<int64_t>(400, static_cast<int64_t>(heartbeatSeconds * 4000))), reserve_(kReserveSeat),
-        claim_(kClaimName), remove_(kRemoveRoom), clearPresence_(kClearPresence) {}
+        place_(kPlaceRoom), remove_(kRemoveRoom), clearPresence_(kClearPresence) {}
 
   bool Open(std::string& error) {
     if (!redis_.Connect(host_, port_, 300, error)) return false;
@@ -217,12 +226,16 @@ class RedisDirectory : public Directory {
         {"PEXPIRE", key, std::to_string(serverTtlMs_)},
         {"SADD", kPrefix + "servers", serverId_},
     });
+    // The room count lobbies place by (each placement adds one until the
+    // next heartbeat tells the true count).
+    if (game) redis_.Command({"ZADD", kPrefix + "load", std::to_string(self.rooms), serverId_});
     if (replies.empty() || replies[0].type == RedisReply::Type::None) warnOnce("heartbeat");
   }
 
   void Withdraw(const std::string& serverId) override {
     std::vector<std::vector<std::string>> cmds = {{"DEL", kPrefix + "server:" + serverId},
-                                                  {"SREM", kPrefix + "servers", serverId}};
+                                                  {"SREM", kPrefix + "servers", serverId},
+                                                  {"ZREM", kPrefix + "load", serverId}};
     for (auto& name : mine_) {
       cmds.push_back({"DEL", kPrefix + "room:" + name, kPrefix + "seats:" + name});
       cmds.push_back({"SREM", kPrefix + "rooms", name});
@@ -270,13 +283,20 @@ class RedisDirectory : public Directory {
     return gameServers_;
   }
 
-  ErrorCode ReserveCreate(Ticket& t) override {
-    RedisReply r = redis_.Eval(claim_,
-                               {kPrefix + "name:" + t.create.name, kPrefix + "room:" + t.create.name,
-                                kPrefix + "ticket:" + t.id},
-                               {t.serverId, encodeTicket(t), std::to_string(ticketMs()), kPrefix + "server:"});
-    if (r.type != RedisReply::Type::Integer) return ErrorCode::NoGameServer;
-    return r.integer == 0 ? ErrorCode::Ok : ErrorCode::RoomNameTaken;
+  ErrorCode ReserveCreate(Ticket& t, std::string& address) override {
+    RedisReply r = redis_.Eval(place_,
+                               {kPrefix + "name:" + t.create.name, kPrefix + "room:" + t.create.name, kPrefix + "load"},
+                               {kPrefix + "server:", std::to_string(ticketMs())});
+    if (r.type != RedisReply::Type::Array || r.elements.size() != 2) return ErrorCode::NoGameServer;
+    auto code = static_cast<ErrorCode>(r.elements[0].asInt(static_cast<int64_t>(ErrorCode::NoGameServer)));
+    if (code != ErrorCode::Ok) return code;
+    t.serverId = r.elements[1].text();
+    redis_.Command({"SET", kPrefix + "ticket:" + t.id, encodeTicket(t), "PX", std::to_string(ticketMs())});
+    refresh();
+    for (auto& g : gameServers_)
+      if (g.id == t.serverId) address = g.address;
+    if (address.empty()) address = redis_.Command({"HGET", kPrefix + "server:" + t.serverId, "address"}).text();
+    return ErrorCode::Ok;
   }
 
   ErrorCode ReserveSeat(Ticket& t, DirectoryRoom* found) override {
@@ -455,7 +475,7 @@ class RedisDirectory : public Directory {
   int64_t serverTtlMs_;  // four heartbeats
   RedisClient redis_;
   RedisSubscriber sub_;
-  RedisScript reserve_, claim_, remove_, clearPresence_;
+  RedisScript reserve_, place_, remove_, clearPresence_;
   std::set<std::string> mine_;
   std::set<std::string> liveServers_;
   std::vector<GameServerInfo> gameServers_;

@@ -184,7 +184,8 @@ class RoomServerImpl {
         rc = enet_host_check_events(host, &ev);
       }
       timers();
-      enet_host_flush(host);
+      // What the pass queued goes out at the start of the next service call,
+      // which follows at once: no flush of its own (each walks every slot).
       if (draining && (sessions.empty() || now() >= drainDeadline)) break;
     }
     shutdown();
@@ -580,23 +581,17 @@ class RoomServerImpl {
       metrics.Refused(e);
       return fail(s, MatchOp::Create, e, "bad room options: " + detail);
     }
-    // The game server with the fewest players (this one when it hosts games
-    // and the directory is its own).
-    std::vector<GameServerInfo> servers = directory->LiveGameServers();
-    if (servers.empty()) return fail(s, MatchOp::Create, ErrorCode::NoGameServer, "no game server is running");
-    std::sort(servers.begin(), servers.end(), [](const GameServerInfo& a, const GameServerInfo& b) {
-      return a.players != b.players ? a.players < b.players : a.rooms < b.rooms;
-    });
     Ticket t;
     t.id = randomHex(32);
     t.userId = s->userId;
     t.roomName = m.name;
-    t.serverId = servers.front().id;
     t.op = MatchOp::Create;
     t.create = m;
-    if (ErrorCode e = directory->ReserveCreate(t); e != ErrorCode::Ok)
-      return fail(s, MatchOp::Create, e, "a room named \"" + m.name + "\" exists");
-    ticketFor(s, t, servers.front().address);
+    std::string address;
+    ErrorCode e = directory->ReserveCreate(t, address);
+    if (e == ErrorCode::NoGameServer) return fail(s, MatchOp::Create, e, "no game server is running");
+    if (e != ErrorCode::Ok) return fail(s, MatchOp::Create, e, "a room named \"" + m.name + "\" exists");
+    ticketFor(s, t, address);
   }
 
   void onJoin(Session* s, const JoinRoom& m) {

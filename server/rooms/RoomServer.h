@@ -26,7 +26,9 @@ struct RoomServerConfig {
   std::string redis;              // HOST:PORT of a shared directory; "": in memory
   std::string serverId;           // "": random
   std::string appVersion = "1";   // clients of another version are refused; "" accepts any
-  int maxClients = 4000;          // ENet allows up to 4095 peers per host
+  // Connections at most (ENet allows 4095 per host). Every pass of ENet's
+  // sending walks all these slots, so a larger figure costs time per message.
+  int maxClients = 1024;
   int maxRoomPlayers = 16;
   double clientTimeoutSeconds = 10;
   double helloSeconds = 5;        // a connection that says nothing is closed after this

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "rooms/Protocol.h"
 
@@ -216,6 +220,43 @@ TEST(ProtocolTest, DecodersRefuseWhatBreaksTheirLimits) {
   auto hello = Encode(ClientMessage(Hello{}));
   hello[1] ^= 0xff;
   EXPECT_FALSE(DecodeClient(hello, err));
+}
+
+// The fuzz targets' seeds are these samples: one client message per file,
+// and for the client's decoder sequences of length-prefixed server messages
+// (each alone, and all in a row). WV_WRITE_ROOM_CORPUS=1 writes them.
+TEST(ProtocolTest, TheFuzzCorpusHoldsEveryMessage) {
+  const std::string root = std::string(WV_SOURCE_DIR) + "/tests/platform/rooms/corpus";
+  bool write = std::getenv("WV_WRITE_ROOM_CORPUS") != nullptr;
+  std::map<std::string, std::vector<uint8_t>> expected;
+  for (auto& m : ClientSamples()) {
+    auto bytes = Encode(m);
+    expected["client/" + std::string(MsgTypeName(PeekType(bytes))) + ".bin"] = bytes;
+  }
+  std::vector<uint8_t> session;
+  auto prefixed = [](const std::vector<uint8_t>& b) {
+    std::vector<uint8_t> out = {static_cast<uint8_t>(b.size()), static_cast<uint8_t>(b.size() >> 8)};
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+  };
+  for (auto& m : ServerSamples()) {
+    auto bytes = Encode(m);
+    expected["server/" + std::string(MsgTypeName(PeekType(bytes))) + ".bin"] = prefixed(bytes);
+    auto p = prefixed(bytes);
+    session.insert(session.end(), p.begin(), p.end());
+  }
+  expected["server/session.bin"] = session;
+  for (auto& [name, bytes] : expected) {
+    std::string path = root + "/" + name;
+    if (write) {
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<std::streamsize>(bytes.size()));
+    }
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, bytes) << name << " is out of date (WV_WRITE_ROOM_CORPUS=1 rewrites it)";
+  }
 }
 
 }  // namespace

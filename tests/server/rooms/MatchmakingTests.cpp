@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "server/rooms/RoomNet.h"
+#include "support/RedisProcess.h"
 #include "support/RoomRecorder.h"
 
 namespace wv {
@@ -206,6 +207,24 @@ TEST_F(MatchmakingTest, TheLobbyListsOpenVisibleRoomsAndTheirChanges) {
   ASSERT_TRUE(watcher.client->JoinRoom("Other"));
   EXPECT_TRUE(Joined(watcher));
   EXPECT_FALSE(watcher.client->inLobby());
+}
+
+}  // namespace
+}  // namespace wv
+
+namespace wv {
+namespace {
+
+TEST(ConnectionTest, AServerThatIsNotThereFailsTheConnectionWithoutWaitingForTheTimeout) {
+  RoomClientSettings s = test::ClientSettings("127.0.0.1:" + std::to_string(test::FreeUdpPort()));
+  s.timeoutSeconds = 30;
+  RoomClient client(s);
+  test::RoomRecorder rec(client);
+  ASSERT_TRUE(client.ConnectUsingSettings());
+  ASSERT_TRUE(test::PumpUntil({&client}, [&] { return client.state() == ClientState::Disconnected; }, 5));
+  EXPECT_EQ(rec.lastCause, DisconnectCause::ExceptionOnConnect);
+  EXPECT_FALSE(client.ConnectToServer("no port"));
+  EXPECT_EQ(client.disconnectCause(), DisconnectCause::InvalidAddress);
 }
 
 }  // namespace
