@@ -3,6 +3,7 @@
 #include "core/TypeRegistry.h"
 #include "online/ChatManager.h"
 #include "online/DumyLobbyPlayerList.h"
+#include "online/Example.h"
 #include "online/FriendListEntry.h"
 #include "online/FriendListView.h"
 #include "online/InvitationHandler.h"
@@ -174,6 +175,14 @@ void RegisterChatAndFriends(TypeRegistry& r) {
       .field("userId", &E::userId)
       .method("OnJoinClicked", &E::OnJoinClicked)
       .method("OnRemoveClicked", &E::OnRemoveClicked);
+  r.ComponentType<Example>("Example")
+      .field("Flag", &Example::Flag)
+      .field("_3DFlag", &Example::_3DFlag)
+      .field("CountryName", &Example::CountryName)
+      .field("CountryList", &Example::CountryList)
+      .field("GetLocation", &Example::GetLocation)
+      .method("OnCountryChanged", &Example::OnCountryChanged)
+      .method("OnGetLocation", &Example::OnGetLocation);
 }
 
 void RegisterRoomMatch(TypeRegistry& r) {
