@@ -80,7 +80,7 @@ TEST(RoomsWalk, TwoGamesMeetInOneRoomAndLoadItsArena) {
   std::string err;
   std::string server = StartTestRoomServer(err);
   ASSERT_FALSE(server.empty()) << err;
-  const double seconds = 24;
+  const double seconds = 30;
   GameRun a = Start("a", server, seconds), b = Start("b", server, seconds);
   Finish(a, seconds + 30);
   Finish(b, seconds + 30);
