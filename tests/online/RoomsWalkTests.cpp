@@ -1,5 +1,6 @@
 // The autopilot's "rooms" walk, as the game runs it: two headless games
-// against one room server meet in one room and go into its arena together.
+// against one room server (wreckvale-roomd, as a process) meet in one room
+// and go into its arena together.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include "LobbyFixture.h"
-#include "rooms/LocalRoomHost.h"
 
 extern char** environ;
 
@@ -74,12 +74,53 @@ std::vector<std::string> Matches(const std::string& out, const std::regex& re) {
   return found;
 }
 
+// A wreckvale-roomd of the test's own on a free port; its address once it listens.
+struct RoomServerProcess {
+  pid_t pid = -1;
+  std::string address, logFile;
+
+  RoomServerProcess() {
+    logFile = TempDir("walk-roomd") + "/roomd.log";
+    std::vector<std::string> args = {std::string(WV_BINARY_DIR) + "/app/wreckvale-roomd", "--port", "0"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    std::regex started("\"event\":\"server.started\".*\"address\":\"([^\"]+)\"");
+    for (int i = 0; i < 200 && pid > 0 && address.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      std::ifstream in(logFile);
+      std::string line;
+      std::smatch m;
+      while (std::getline(in, line))
+        if (std::regex_search(line, m, started)) address = m[1];
+    }
+  }
+  // Stops exactly this server (a clean shutdown, as SIGTERM asks for).
+  ~RoomServerProcess() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int st = 0;
+    for (int i = 0; i < 300 && waitpid(pid, &st, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waitpid(pid, &st, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &st, 0);
+    }
+  }
+};
+
 }  // namespace
 
 TEST(RoomsWalk, TwoGamesMeetInOneRoomAndLoadItsArena) {
-  std::string err;
-  std::string server = StartTestRoomServer(err);
-  ASSERT_FALSE(server.empty()) << err;
+  RoomServerProcess roomd;
+  ASSERT_FALSE(roomd.address.empty()) << "wreckvale-roomd did not start (log: " << roomd.logFile << ")";
+  const std::string& server = roomd.address;
   const double seconds = 30;
   GameRun a = Start("a", server, seconds), b = Start("b", server, seconds);
   Finish(a, seconds + 30);
