@@ -4,8 +4,8 @@
 #include "core/Engine.h"
 #include "menus/MainMenuManager.h"
 #include "menus/OutOfCashMenu.h"
-#include "menus/ProfileRecords.h"
 #include "profile/MConstants.h"
+#include "profile/ProfileRecords.h"
 
 namespace wv {
 

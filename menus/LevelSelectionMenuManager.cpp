@@ -6,8 +6,8 @@
 #include "menus/Loading.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuAds.h"
-#include "menus/ProfileRecords.h"
 #include "profile/MConstants.h"
+#include "profile/ProfileRecords.h"
 
 namespace wv {
 

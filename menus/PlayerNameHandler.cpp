@@ -3,8 +3,8 @@
 #include "core/Log.h"
 #include "core/SceneObject.h"
 #include "menus/MainMenuManager.h"
-#include "menus/ProfileRecords.h"
 #include "profile/MultiPlayerGame.h"
+#include "profile/ProfileRecords.h"
 #include "profile/RivalsCountryController.h"
 #include "rooms/RoomClient.h"
 

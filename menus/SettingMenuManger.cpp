@@ -4,7 +4,7 @@
 #include "audio/SoundMixer.h"
 #include "core/SceneObject.h"
 #include "input/DrivingControls.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "render/GraphicsQuality.h"
 
 namespace wv {

@@ -6,8 +6,8 @@
 #include "menus/GarageOrbitCamera.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuAds.h"
-#include "menus/ProfileRecords.h"
 #include "profile/MConstants.h"
+#include "profile/ProfileRecords.h"
 
 namespace wv {
 namespace {
@@ -100,7 +100,7 @@ void VehicleMenuManagerOffRoad::Unlock() {
 
 void VehicleMenuManagerOffRoad::ShowRewardedAdd() {
   MenuAds::ShowRewardedForGold();
-  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::ShowRewardedAdd());
+  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::ShowRewardedAdd("Garage"));
 }
 
 void VehicleMenuManagerOffRoad::showAd() {

@@ -7,10 +7,10 @@
 #include "core/Text.h"
 #include "input/Clipboard.h"
 #include "math/Random.h"
-#include "menus/ProfileRecords.h"
 #include "online/FriendListEntry.h"
 #include "online/MultiLobbyPanel.h"
 #include "online/RoomIdentity.h"
+#include "profile/ProfileRecords.h"
 #include "rooms/PropertyRules.h"
 #include "rooms/RoomClient.h"
 

@@ -2,12 +2,12 @@
 
 #include "core/SceneObject.h"
 #include "menus/MainMenuManager.h"
-#include "menus/ProfileRecords.h"
 #include "online/MultiLobbyPanel.h"
 #include "online/PlayerNames.h"
 #include "profile/CountriesFlags.h"
 #include "profile/MultiPlayerGame.h"
 #include "profile/PlayerDataController.h"
+#include "profile/ProfileRecords.h"
 #include "rooms/PlayerNumbering.h"
 #include "rooms/RoomClient.h"
 #include "rooms/ScoreUtility.h"

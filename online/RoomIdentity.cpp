@@ -1,8 +1,8 @@
 #include "online/RoomIdentity.h"
 
-#include "menus/ProfileRecords.h"
 #include "profile/MultiPlayerGame.h"
 #include "profile/PlayerDataController.h"
+#include "profile/ProfileRecords.h"
 #include "rooms/PropertyRules.h"
 #include "rooms/RoomClient.h"
 

@@ -9,7 +9,7 @@
 #include "core/Time.h"
 #include "math/Random.h"
 #include "menus/MainMenuManager.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "rooms/RoomClient.h"
 
 namespace wv {

@@ -20,9 +20,26 @@ std::shared_ptr<PlayerCar> carFrom(const DataContainerCar& d) {
                                                d.Acceleration, d.Control, d.N2O, d.isLocked, d.isFullyUpgraded});
 }
 
+// The first entry of a default list that is missing or whose ID is not its position + 1.
+template <class List>
+std::string ListFault(const std::string& where, const char* list, const List& entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::string at = where + " " + list + "[" + std::to_string(i) + "]";
+    if (!entries[i]) return at + " is empty";
+    if (entries[i]->ID != static_cast<int32_t>(i + 1))
+      return at + " has ID " + std::to_string(entries[i]->ID) + " where " + std::to_string(i + 1) + " belongs";
+  }
+  return {};
+}
+
 }  // namespace
 
 void PlayerDataController::Awake() {
+  if (std::string fault = DefaultDataFault(); !fault.empty()) {
+    Debug::LogError("Content error: " + fault);
+    Application::Quit(1);
+    return;
+  }
   Instance = this;
   try {
     Load();
@@ -94,6 +111,14 @@ void PlayerDataController::HandleIncreamentData() {
   if (!defaults) return;
   for (size_t i = playerData.CarsList->size(); i < defaults->CarsList.size(); ++i)
     if (const auto& car = defaults->CarsList[i]) playerData.CarsList->Add(carFrom(*car));
+}
+
+std::string PlayerDataController::DefaultDataFault() const {
+  PlayerData* defaults = defaultPlayerDataObject ? defaultPlayerDataObject->GetComponent<PlayerData>() : nullptr;
+  if (!defaults) return {};  // logged when the profile is built
+  std::string where = defaultPlayerDataObject->path() + ": PlayerData";
+  std::string fault = ListFault(where, "CarsList", defaults->CarsList);
+  return fault.empty() ? ListFault(where, "envioronmentList", defaults->envioronmentList) : fault;
 }
 
 void PlayerDataController::Save() { WriteSaveFile(SavePath(), WritePlayerData(playerData)); }

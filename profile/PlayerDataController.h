@@ -1,7 +1,9 @@
 #pragma once
 // The profile store: holds the live profile record, loads it from the save file when it
 // is created (or builds a new one from the default data), and writes it back on Save.
-// It survives scene loads; every feature reaches it through Instance.
+// It survives scene loads; every feature reaches it through Instance. Default data with
+// a hole or an ID out of place is a content error: the store then logs it, stays
+// unpublished (nothing reads or overwrites the save file) and the game quits.
 #include <string>
 #include <vector>
 
@@ -39,6 +41,11 @@ class PlayerDataController : public Component {
 
   // The save file: the persistent data folder followed by fileName.
   std::string SavePath() const;
+
+  // What is wrong with the default data, or "" when nothing is: profile records are
+  // found by ID, so every default car and environment must be there, with ID n at
+  // list position n - 1.
+  std::string DefaultDataFault() const;
 };
 
 }  // namespace wv

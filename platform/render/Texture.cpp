@@ -48,6 +48,19 @@ std::shared_ptr<Texture> Texture::FromMemory(const uint8_t* data, size_t size, s
   return Create(w, h, std::move(rgba));
 }
 
+bool Texture::Probe(const uint8_t* data, size_t size, int& width, int& height, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!data || size == 0) return fail("empty picture data");
+  if (size > static_cast<size_t>(INT32_MAX)) return fail("picture data too large");
+  int n = 0;
+  if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &n))
+    return fail(std::string("not a picture: ") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown format"));
+  return true;
+}
+
 std::shared_ptr<Texture> Texture::FromFile(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {

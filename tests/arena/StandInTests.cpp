@@ -1,12 +1,18 @@
 // The arena stand-in: the player's car at the session's start pose, the mode and
 // level on screen, the reset after a fall, and the way back to the menu.
 #include "ArenaFixture.h"
+#include "ads/AdsManager.h"
+#include "ads/MobileAdsNetwork.h"
+#include "adsdk/AdSdk.h"
+#include "adsdk/HouseAdService.h"
 #include "arena/ArenaStandIn.h"
+#include "core/Settings.h"
 #include "core/Template.h"
 #include "input/Input.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
 #include "ui/Text.h"
+#include "ui/Ui.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/VehicleSettings.h"
 
@@ -87,6 +93,30 @@ TEST_F(ArenaTest, TheBackKeyGoesBackToTheMenu) {
   Input::InjectBack();
   Steps(2);
   EXPECT_EQ(world.engine().activeScene()->name(), "UIScene");
+}
+
+TEST_F(ArenaTest, TheBackKeyHidesTheBannerOnTheWayToTheMenu) {
+  RegisterAdSdkTypes();
+  RegisterAdsTypes();
+  Settings::Set("ads.network.loadDelay", Value(0.1));
+  InstallUi(world.engine());
+  InstallAdSdk(world.engine());
+  HouseAdService::Get()->Force(AdSdk::Network, HouseAdForce{1.0, HouseAdOutcome::Finished, std::nullopt});
+  std::string err;
+  auto ads = Template::Load("AdsManager", err);
+  ASSERT_TRUE(ads) << err;
+  ASSERT_TRUE(SceneObject::Instantiate(*ads));
+  LoadArena();
+  Steps(20);
+  MobileAdsNetwork* network = MobileAdsNetwork::instance;
+  ASSERT_TRUE(network && network->bannerView && network->bannerView->isLoaded());
+  AdsManager::instance->RequestBanner();  // as gameplay does
+  EXPECT_TRUE(network->bannerView->isVisible());
+  Input::InjectBack();
+  Steps(2);
+  EXPECT_EQ(world.engine().activeScene()->name(), "UIScene");
+  EXPECT_FALSE(network->bannerView->isVisible());
+  Settings::Clear();
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "MenuFixture.h"
 #include "core/Text.h"
-#include "menus/ProfileRecords.h"
 #include "menus/VehicleMenuManager.h"
+#include "profile/ProfileRecords.h"
 #include "ui/Image.h"
 #include "ui/UiDriver.h"
 

@@ -5,6 +5,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AnalyticsReporter.h"
+#include "ads/PromoModule.h"
 #include "adsdk/AdSdk.h"
 #include "adsdk/HouseAdService.h"
 #include "analytics/AnalyticsService.h"
@@ -63,6 +64,7 @@ void RegisterMenuSceneTypes() {
   RegisterAnalyticsTypes();
   RegisterAdSdkTypes();
   RegisterAdsTypes();
+  RegisterPromoTypes();
   RegisterMenuTypes();
   RegisterRoomsTypes();
   RegisterOnlineTypes();

@@ -1,8 +1,10 @@
 #pragma once
-// The menus' reach into the live profile. Car, environment and level records
-// are found by their 1-based IDs (entry id - 1); a save file with short lists
-// or an out-of-range selection gives null (or no stars) instead of reading
-// past the end, and the menus then leave that item alone.
+// Guarded reach into the live profile, for the menus and the arena alike.
+// Car, environment and level records are found by their 1-based IDs (entry
+// id - 1). A save file with short lists, an out-of-range selection or a hole
+// in a list gives null (or no stars) instead of reading past the end, and a
+// write outside the list changes nothing; the caller then leaves that item
+// alone.
 #include <cstdint>
 
 #include "profile/PlayerCar.h"
@@ -18,8 +20,14 @@ PlayerCar* CarRecord(PlayerDataSerializeable& profile, int32_t id);
 PlayerEnvironment* EnvironmentRecord(PlayerDataSerializeable& profile, int32_t id);
 // The car the garage shows (CurrentSelectedVehicle), or null.
 PlayerCar* SelectedCar();
+// The chosen environment (CurrentEnvironment), or null.
+PlayerEnvironment* SelectedEnvironment();
+
 // Stars recorded for a 1-based level; 0 when the list lacks the level.
 int32_t StarsOf(const PlayerDataSerializeable& profile, int32_t level);
+// Records the stars of a 1-based level; false (and nothing changed) when the
+// list lacks the level.
+bool SetStars(PlayerDataSerializeable& profile, int32_t level, int32_t stars);
 
 // Saves the profile when a store exists. A failed write is logged and the
 // in-memory profile keeps the change, so the next save can still store it.
