@@ -9,6 +9,7 @@
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
 #include "profile/SpawnManager.h"
+#include "profile/StringBuilding.h"
 #include "rooms/NetworkView.h"
 #include "rooms/RoomClient.h"
 #include "vehicle/CarController.h"
@@ -69,7 +70,8 @@ void RoomFreeDrive::updateStatus() {
   RoomClient* c = RoomClient::Main();
   if (!statusLabel || !c || !c->inRoom()) return;
   int n = static_cast<int>(c->playerList().size());
-  std::string room = c->offlineMode() ? std::string("offline") : "room " + c->currentRoom()->name();
+  std::string room =
+      c->offlineMode() ? std::string("offline") : "room " + StringBuilding::StripMarkup(c->currentRoom()->name());
   statusLabel->SetText(Str(room, "   ", n, n == 1 ? " driver" : " drivers", "   Esc: leave"));
 }
 
