@@ -17,6 +17,8 @@
 #include "menus/MenuModule.h"
 #include "minimap/MiniMap.h"
 #include "nav/Navigation.h"
+#include "online/OnlineModule.h"
+#include "online/RoomsAutopilot.h"
 #include "physics/PhysicsService.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
@@ -55,6 +57,7 @@ void RegisterModules() {
   RegisterPromoTypes();
   RegisterMenuTypes();
   RegisterCombatTypes();
+  RegisterOnlineTypes();
   RegisterArenaTypes();
   RegisterEffectsTypes();
 }
@@ -86,7 +89,7 @@ void InstallServices(Engine& engine, const RunOptions& options) {
 
 namespace {
 // Each walk the menu autopilot can take from "UIScene".
-const char* const kWalks[] = {"menus"};
+const char* const kWalks[] = {"menus", "rooms"};
 }  // namespace
 
 bool IsAutopilotWalk(const std::string& walk) {
@@ -111,9 +114,10 @@ void StartAutopilot(const std::string& startScene, const std::string& walk) {
   // From the menu it walks the menus into level 1, plays it and comes back;
   // started in the arena it plays the level (or, without one, drives a lap of
   // the route) and quits.
-  // Other walks ("rooms", "matchmaking") start their own walkers here.
-  (void)walk;
-  if (startScene == "UIScene") {
+  // Walking "rooms", it goes into a room and its arena instead.
+  if (startScene == "UIScene" && walk == "rooms") {
+    SceneObject::Create("Autopilot")->AddComponent<RoomsAutopilot>();
+  } else if (startScene == "UIScene") {
     player->quitAfterResults = false;
     MenuAutopilot* menus = SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>();
     menus->arenaReturnsByItself = true;
