@@ -4,6 +4,7 @@
 // broken and flooding clients.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "rooms/ScoreUtility.h"
@@ -75,6 +76,7 @@ TEST_F(RoomAuthorityTest, TheLowestActorBecomesMasterWhenTheMasterLeaves) {
   ASSERT_TRUE(Pump([&] { return r(1).Has("MasterSwitched 3") && r(2).Has("MasterSwitched 3"); }));
   EXPECT_TRUE(c(2).isMasterClient());
   // A master that drops without leaving is replaced the same way.
+  peers[2].rec.reset();  // it refers to the client
   peers[2].client.reset();
   ASSERT_TRUE(PumpUntil({&c(1)}, [&] { return r(1).Has("MasterSwitched 2"); }, 8));
 }
@@ -97,13 +99,15 @@ TEST_F(RoomAuthorityTest, PropertyNoticesComeInServerOrderToEveryoneWithOnlyChan
   for (int i = 0; i < 3; ++i) EXPECT_EQ(r(i).lines, r(0).lines) << "peer " << i;
   auto notices = r(0).lines;
   ASSERT_EQ(notices.size(), 4u);
-  EXPECT_EQ(notices[3], R"(RoomProps {"StartTime":42.25})");
-  // The two changes of player 1 keep their order, the second carrying only what changed.
+  // Player 2's change may reach the server before or after player 1's (they are
+  // other connections), but player 1's own writes keep the order it sent them in.
   std::vector<std::string> mine;
   for (auto& l : notices)
-    if (l.rfind("PlayerProps 1", 0) == 0) mine.push_back(l);
+    if (l.rfind("PlayerProps 1", 0) == 0 || l.rfind("RoomProps", 0) == 0) mine.push_back(l);
   EXPECT_EQ(mine, (std::vector<std::string>{R"(PlayerProps 1 {"IsPlayerReady":false,"PlayerCountry":"FR"})",
-                                            R"(PlayerProps 1 {"IsPlayerReady":true})"}));
+                                            R"(PlayerProps 1 {"IsPlayerReady":true})",
+                                            R"(RoomProps {"StartTime":42.25})"}));
+  EXPECT_EQ(std::count(notices.begin(), notices.end(), R"(PlayerProps 2 {"IsPlayerReady":true})"), 1);
   EXPECT_TRUE(c(2).GetPlayer(1).customProperties().GetBool("IsPlayerReady"));
   EXPECT_EQ(c(2).GetPlayer(1).customProperties().GetString("PlayerCountry"), "FR");
 }
