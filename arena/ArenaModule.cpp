@@ -202,6 +202,7 @@ void RegisterHud(TypeRegistry& r) {
       .field("pauseButton", &HudMenuManager::pauseButton)
       .field("killsText", &HudMenuManager::killsText)
       .field("courseText", &HudMenuManager::courseText)
+      .field("coursePanel", &HudMenuManager::coursePanel)
       .method("doDamage", static_cast<void (HudMenuManager::*)(float)>(&HudMenuManager::doDamage))
       .method("refreshHealth", &HudMenuManager::refreshHealth)
       .method("DisplayHealth", &HudMenuManager::DisplayHealth)

@@ -14,9 +14,9 @@ namespace wv {
 
 void CameraTrigger::OnTriggerEnter(Collider* other) {
   if (!other || MConstants::CurrentGameMode == MConstants::GAME_MODES::MULTI_PLAYER) return;
-  Transform* root = other->transform()->root();
-  CarController* car = root->gameObject()->GetComponent<CarController>();
+  CarController* car = other->GetComponentInParent<CarController>();
   if (!car) return;
+  Transform* root = car->transform();
   Debug::Log("temp  " + car->gameObject()->name());
   if (LevelsManager* levels = LevelsManager::instance) levels->Target = root;
   SceneObject* story = StoryCamera.get();

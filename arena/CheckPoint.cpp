@@ -64,8 +64,10 @@ void CheckPoint::FixedUpdate() {
 
 void CheckPoint::OnTriggerEnter(Collider* other) {
   if (!other || passed_ || !isActiveAndEnabled()) return;
-  Transform* root = other->transform()->root();
-  if (!root->gameObject()->GetComponent<CarController>()) return;
+  // The car the collider belongs to (a car parked inside a level is not a scene root).
+  CarController* car = other->GetComponentInParent<CarController>();
+  if (!car) return;
+  Transform* root = car->transform();
   CheckPointController* course = CheckPointController::instance;
   HudMenuManager* hud = HudMenuManager::instance;
   LevelsManager* levels = LevelsManager::instance;

@@ -111,6 +111,7 @@ void RegisterEnemyCarTypes(TypeRegistry& r) {
       .field("startTime", &SAICSmartAICar::startTime)
       .field("endTime", &SAICSmartAICar::endTime)
       .field("isRaceFinished", &SAICSmartAICar::isRaceFinished)
+      .field("lapWaypointMark", &SAICSmartAICar::lapWaypointMark)
       .field("playerMain", &SAICSmartAICar::playerMain)
       .field("FollowPlayer", &SAICSmartAICar::FollowPlayer)
       .field("isSemiFollowPlayer", &SAICSmartAICar::isSemiFollowPlayer)

@@ -4,6 +4,7 @@
 #include "arena/HudMenuManager.h"
 #include "arena/LevelsManager.h"
 #include "arena/SAICSmartAICar.h"
+#include "arena/SAICWaypointsContainer.h"
 #include "core/SceneObject.h"
 #include "physics/Collider.h"
 #include "profile/MConstants.h"
@@ -27,6 +28,14 @@ void FinishPointMechanism::OnTriggerEnter(Collider* other) {
   if (isfinishLineCorectChecker || !other->CompareTag("AICarCollider") || !levels) return;
   SAICSmartAICar* car = other->GetComponentInParent<SAICSmartAICar>();
   if (!car || car->isRaceFinished || car->isDead) return;
+  // A crossing counts once the car has driven half its circuit since the last
+  // one: each of its body's colliders enters the line, and a car backing out
+  // of trouble may cross it twice.
+  if (SAICWaypointsContainer* circuit = car->waypointsContainer.get()) {
+    int half = static_cast<int>(circuit->waypoints.size()) / 2;
+    if (car->totalWaypointPassed - car->lapWaypointMark < half) return;
+  }
+  car->lapWaypointMark = car->totalWaypointPassed;
   car->currentLap += 1;
   if (car->currentLap > levels->currentLevelsNumbersOfLaps) {
     levels->totalVehicleReachedBeforePlayer += 1;

@@ -100,7 +100,7 @@ void HudMenuManager::refreshCourse() {
   if (line == shownCourse_) return;
   shownCourse_ = line;
   t->SetText(line);
-  t->gameObject()->SetActive(!line.empty());
+  Show(coursePanel, !line.empty());
 }
 
 void HudMenuManager::Update() {
@@ -109,6 +109,8 @@ void HudMenuManager::Update() {
   // The fire key does what the fire button does.
   if (Input::GetKeyDown(KeyCode::Space) && MConstants::isTimeStart && !decided_) Fire();
   if (!Input::backKeyDown()) return;
+  // The refuel pause ends by itself; the pause menu must not open under it.
+  if (SceneObject* refuel = refulMechanism.get(); refuel && refuel->activeSelf()) return;
   PlayerCarSpawner* spawner = PlayerCarSpawner::instance;
   SceneObject* pause = spawner ? spawner->PauseMenu.get() : nullptr;
   if (pause && pause->activeSelf()) {

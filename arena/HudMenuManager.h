@@ -63,6 +63,7 @@ class HudMenuManager : public Component, public IReviveTarget {
   Ref<SceneObject> pauseButton;  // hidden once the level is decided
   Ref<Text> killsText;           // "WRECKED kills / total"
   Ref<Text> courseText;          // "CHECKPOINT k / n" or "LAP k / n" on a course
+  Ref<SceneObject> coursePanel;  // holds courseText; shown on courses only
   // Trick texts shown so far and the last one (the autopilot reports them).
   int tricksShown = 0;
   std::string lastTrick;

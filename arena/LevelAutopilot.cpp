@@ -159,6 +159,8 @@ bool LevelAutopilot::startCourse() {
   if (Autopilot* d = driver_.get()) {
     d->chaseTarget.reset();
     if (route) d->SetRoute(route);
+    // A race's route weaves through a chicane: its waypoints count only close by.
+    if (FinishLineController::instance) d->waypointRadius = 4.5f;
   }
   return true;
 }

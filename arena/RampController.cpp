@@ -46,9 +46,10 @@ void RampController::Start() {
 
 void RampController::OnTriggerEnter(Collider* other) {
   if (!other) return;
-  Transform* root = other->transform()->root();
-  CarController* car = root->gameObject()->GetComponent<CarController>();
+  // The car the collider belongs to (a car parked inside the scene is not a root).
+  CarController* car = other->GetComponentInParent<CarController>();
   if (!car || car->speed() <= 50 || isCameraSwitched) return;
+  Transform* root = car->transform();
   std::vector<CarController*> choices;
   if (isVehicleSwitcher)
     for (const Ref<CarController>& c : currentCarController)

@@ -86,6 +86,7 @@ class SAICSmartAICar : public Component {
   int currentCheckPointId = 0;  // not read
   // Past the last lap of a race: it brakes to a stop and stays there.
   bool isRaceFinished = false;
+  int lapWaypointMark = 0;  // totalWaypointPassed at its last counted crossing of a race's line
   float startTime = 0, endTime = 0;
   Ref<SceneObject> playerMain;  // tagged "PlayerTarget"
   bool FollowPlayer = false;
