@@ -6,6 +6,7 @@
 #include "arena/HudMenuManager.h"
 #include "arena/Level.h"
 #include "arena/LevelsManager.h"
+#include "arena/NosController.h"
 #include "arena/PlayerCarHooks.h"
 #include "combat/PlayerDamage.h"
 #include "core/Application.h"
@@ -108,6 +109,13 @@ void PlayerCarSpawner::Spawn() {
 
 void PlayerCarSpawner::adopt(CarController* car) {
   if (!car->GetComponent<PlayerCarHooks>()) car->gameObject()->AddComponent<PlayerCarHooks>();
+  // Nitro flames in place of the exhaust while the nitro burns.
+  if (!car->GetComponent<NosController>()) {
+    auto* nos = car->gameObject()->AddComponent<NosController>();
+    nos->carController = car;
+    if (Transform* t = car->transform()->Find("NitroFlames")) nos->nosParticles = t->gameObject();
+    if (Transform* t = car->transform()->Find("Exhaust")) nos->defaultParticles = t->gameObject();
+  }
   if (LevelsManager* levels = LevelsManager::instance) levels->player = car->transform();
   Player = car->gameObject();
   // Its ramming values are the ones enemy cars now take damage by.
