@@ -160,7 +160,7 @@ bool LevelAutopilot::startCourse() {
     d->chaseTarget.reset();
     if (route) d->SetRoute(route);
     // A race's route weaves through a chicane: its waypoints count only close by.
-    if (FinishLineController::instance) d->waypointRadius = 4.5f;
+    d->waypointRadius = FinishLineController::instance ? 4.5f : Autopilot().waypointRadius;
   }
   return true;
 }

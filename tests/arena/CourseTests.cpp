@@ -6,6 +6,7 @@
 #include "SessionFixture.h"
 #include "arena/CheckPoint.h"
 #include "arena/CheckPointController.h"
+#include "arena/CreateCheckPoint.h"
 #include "arena/Helper.h"
 #include "arena/SemiHurdleController.h"
 #include "core/Log.h"
@@ -238,6 +239,18 @@ TEST_F(SessionTest, AlternatingObstaclesTakeTurnsEveryTenSecondsHoweverOftenThey
   EXPECT_EQ(b->activeSelf(), first);
   Seconds(10);
   EXPECT_EQ(a->activeSelf(), first);
+}
+
+TEST_F(SessionTest, TheCheckpointMakerPutsACopyOfItsCloneAtItsPointUnderItsParent) {
+  extraObjects = R"(, {"name": "Maker", "components": [{"$type": "CreateCheckPoint", "parent": "Chain", "clone": "Proto",
+      "transformPos": "Here"}]}, {"name": "Chain"}, {"name": "Proto", "rotation": [0, 90, 0]},
+    {"name": "Here", "position": [4, 0, 12]})";
+  Boot();
+  SceneObject* copy = SceneObject::Find("Maker")->GetComponent<CreateCheckPoint>()->createObject();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->transform()->parent(), SceneObject::Find("Chain")->transform());
+  EXPECT_LT(Vector3::Distance(copy->transform()->position(), Vector3(4, 0, 12)), 1e-4f);
+  EXPECT_GT(copy->transform()->forward().x, 0.999f) << "turned as its clone";
 }
 
 TEST_F(SessionTest, CourseDataThatCannotBePlayedFailsTheLoadNamingTheObject) {

@@ -94,3 +94,31 @@ TEST_F(EnemyCarTest, EnemiesChaseAndRamOnlyThePlayersActiveCar) {
 
 }  // namespace
 }  // namespace wv::test
+
+namespace wv::test {
+namespace {
+
+TEST_F(SessionTest, TheNitroFlamesShowInPlaceOfTheExhaustWhileTheNitroBurns) {
+  Boot();
+  CarController* c = car();
+  ASSERT_NE(c->GetComponent<NosController>(), nullptr) << "added to the player's car";
+  SceneObject* flames = c->transform()->Find("NitroFlames")->gameObject();
+  SceneObject* exhaust = c->transform()->Find("Exhaust")->gameObject();
+  world.Step(2, 0.02);
+  EXPECT_FALSE(flames->activeSelf());
+  EXPECT_TRUE(exhaust->activeSelf());
+  c->externalController = true;
+  c->gasInput = 1;
+  c->nitroInput = 1;
+  world.Step(10, 0.02);
+  ASSERT_GT(c->boostInput(), 1);
+  EXPECT_TRUE(flames->activeSelf());
+  EXPECT_FALSE(exhaust->activeSelf());
+  c->nitroInput = 0;
+  world.Step(10, 0.02);
+  EXPECT_FALSE(flames->activeSelf());
+  EXPECT_TRUE(exhaust->activeSelf());
+}
+
+}  // namespace
+}  // namespace wv::test
