@@ -160,7 +160,8 @@ bool LevelAutopilot::startCourse() {
     d->chaseTarget.reset();
     if (route) d->SetRoute(route);
     // A race's route weaves through a chicane: its waypoints count only close by.
-    d->waypointRadius = FinishLineController::instance ? 4.5f : Autopilot().waypointRadius;
+    if (routeRadius_ < 0) routeRadius_ = d->waypointRadius;
+    d->waypointRadius = FinishLineController::instance ? 4.5f : routeRadius_;
   }
   return true;
 }

@@ -67,6 +67,7 @@ class LevelAutopilot : public Component {
   int jumps_ = 0, tricks_ = 0, checkpoints_ = 0, laps_ = 0;
   float bestAir_ = 0;
   bool course_ = false;
+  float routeRadius_ = -1;  // the driver's own waypoint radius, before a race narrowed it
 };
 
 }  // namespace wv
