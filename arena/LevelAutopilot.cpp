@@ -1,10 +1,15 @@
 #include "arena/LevelAutopilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "adsdk/HouseAdService.h"
+#include "arena/CheckPointController.h"
+#include "arena/FinishLineController.h"
 #include "arena/GameOverMenuManager.h"
+#include "arena/Level.h"
+#include "arena/PlayerCarHooks.h"
 #include "arena/HealthKit.h"
 #include "arena/HudMenuManager.h"
 #include "arena/LevelsManager.h"
@@ -20,6 +25,8 @@
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarController.h"
 #include "vehicle/VehicleRegistry.h"
+#include "vehicle/WaypointRoute.h"
+#include "profile/PlayerDataController.h"
 
 namespace wv {
 
@@ -64,10 +71,12 @@ void LevelAutopilot::Update() {
     // A new arena (a retry or the next level) is a new game to play.
     scene_ = scene;
     StopAllCoroutines();
-    playing_ = reported_ = false;
+    playing_ = reported_ = course_ = false;
     nextPick_ = 0;
     kills_ = 0;
     health_ = -1;
+    hooks_.reset();
+    jumps_ = tricks_ = checkpoints_ = laps_ = 0;
     if (LevelsManager::instance && !finished_) StartCoroutine(Play());
     else if (!quitAfterResults && scene != "UIScene" && !scene.empty()) StartCoroutine(Leave());
   }
@@ -114,9 +123,70 @@ Transform* LevelAutopilot::pickTarget() {
   return best;
 }
 
-void LevelAutopilot::watch() {
+void LevelAutopilot::watchStunts() {
+  CarController* car = VehicleRegistry::activePlayerVehicle();
+  PlayerCarHooks* hooks = car ? car->GetComponent<PlayerCarHooks>() : nullptr;
+  if (hooks && hooks_.get() != hooks) {
+    // Another car (a vehicle switch): its jumps count from here.
+    hooks_ = hooks;
+    jumps_ = hooks->timedJumps;
+  }
+  if (hooks && hooks->timedJumps != jumps_) {
+    jumps_ = hooks->timedJumps;
+    bestAir_ = std::max(bestAir_, hooks->lastAirTime);
+    // The best as the profile keeps it (a whole air-time score, 20 a second), else this run's.
+    float best = bestAir_;
+    if (PlayerDataController* store = PlayerDataController::Instance) best = store->playerData.BestAirTime / 20;
+    char line[96];
+    std::snprintf(line, sizeof line, "air time %.2f s best %.2f s", hooks->lastAirTime, best);
+    say(line);
+  }
   HudMenuManager* hud = HudMenuManager::instance;
-  if (!hud) return;
+  if (hud && hud->tricksShown != tricks_) {
+    tricks_ = hud->tricksShown;
+    std::string name = hud->lastTrick;
+    const std::string suffix = " Trick";
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      name.resize(name.size() - suffix.size());
+    say("trick " + name);
+  }
+}
+
+bool LevelAutopilot::startCourse() {
+  if (!CheckPointController::instance && !FinishLineController::instance) return false;
+  Level* level = LevelsManager::instance ? LevelsManager::instance->CurrentLevel() : nullptr;
+  WaypointRoute* route = level ? level->gameObject()->GetComponentInChildren<WaypointRoute>(true) : nullptr;
+  if (Autopilot* d = driver_.get()) {
+    d->chaseTarget.reset();
+    if (route) d->SetRoute(route);
+    // A race's route weaves through a chicane: its waypoints count only close by.
+    if (routeRadius_ < 0) routeRadius_ = d->waypointRadius;
+    d->waypointRadius = FinishLineController::instance ? 4.5f : routeRadius_;
+  }
+  return true;
+}
+
+void LevelAutopilot::watchCourse() {
+  if (CheckPointController* course = CheckPointController::instance; course && course->checkPointsPassed != checkpoints_) {
+    checkpoints_ = course->checkPointsPassed;
+    say(Str("checkpoint ", checkpoints_, "/", course->totalCheckPoints));
+  }
+  LevelsManager* levels = LevelsManager::instance;
+  if (FinishLineController::instance && levels) {
+    // The first crossing starts the race; each one after it completes a lap.
+    int done = std::max(0, levels->PlayerLaps - 1);
+    if (done != laps_) {
+      laps_ = done;
+      say(Str("lap ", laps_, "/", levels->currentLevelsNumbersOfLaps));
+    }
+  }
+}
+
+void LevelAutopilot::watch() {
+  watchStunts();
+  HudMenuManager* hud = HudMenuManager::instance;
+  if (!hud || !InLevels()) return;
+  if (course_) watchCourse();
   if (!reported_) {
     reported_ = true;
     say(Str("level ", MConstants::CurrentLevelNumber, " start: enemies ", HudMenuManager::TotalEnemiesToKill));
@@ -130,7 +200,8 @@ void LevelAutopilot::watch() {
     health_ = hud->currentHealth;
   }
   // A new choice four times a second; the driving autopilot follows the target between.
-  if (Autopilot* d = driver_.get()) {
+  // On a course it drives the route instead.
+  if (Autopilot* d = driver_.get(); d && !course_) {
     if (hud->decided()) {
       d->chaseTarget.reset();
     } else if (Time::realtimeSinceStartup() >= nextPick_ || !d->chaseTarget) {
@@ -163,11 +234,16 @@ Routine LevelAutopilot::Play() {
     stop(1, "the start button did not start the level");
     co_return;
   }
-  if (!InLevels()) co_return;  // free driving and tricks: the driving autopilot takes it from here
+  if (!InLevels()) {
+    // Free driving and tricks: the driving autopilot takes it from here; jumps and tricks are reported.
+    playing_ = true;
+    co_return;
+  }
   if (!VehicleRegistry::activePlayerVehicle()) {
     stop(1, "no car to drive");
     co_return;
   }
+  course_ = startCourse();
   playing_ = true;
   const float started = Time::time();
   // Until the results: revives taken when offered.

@@ -7,10 +7,16 @@
 //   autopilot: kill K/E                   (each kill)
 //   autopilot: health H                   (each change of the player's health)
 //   autopilot: result WON|LOST stars S gold +G cash +C xp +X
+// On a course level (checkpoints or a race) it drives the level's route to
+// the finish instead of hunting, and reports
+//   autopilot: checkpoint K/N             (each checkpoint passed)
+//   autopilot: lap K/N                    (each lap completed)
 // After the results it goes back to the menus (GARAGE) when it came from
 // them, or quits with status 0; status 1 only when it could not act (no start
-// button, no car, no result in time). In free driving and tricks it only
-// starts the level; the driving autopilot does the rest.
+// button, no car, no result in time). In free driving and tricks it starts
+// the level and the driving autopilot does the rest. In every mode it reports
+//   autopilot: air time T s best B s      (each timed jump; seconds)
+//   autopilot: trick NAME                 (each trick named, in tricks mode)
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,6 +51,9 @@ class LevelAutopilot : public Component {
   void stop(int status, const std::string& why);
   Transform* pickTarget();
   void watch();
+  void watchStunts();
+  void watchCourse();
+  bool startCourse();
 
   Ref<Autopilot> driver_;
   std::string scene_;
@@ -53,6 +62,12 @@ class LevelAutopilot : public Component {
   float health_ = -1;
   std::string result_;
   float nextPick_ = 0;
+  // What has been reported of jumps, tricks and the course.
+  Ref<Component> hooks_;
+  int jumps_ = 0, tricks_ = 0, checkpoints_ = 0, laps_ = 0;
+  float bestAir_ = 0;
+  bool course_ = false;
+  float routeRadius_ = -1;  // the driver's own waypoint radius, before a race narrowed it
 };
 
 }  // namespace wv

@@ -149,7 +149,7 @@ void SessionTest::Boot(SessionOptions o) {
        "children": [{"name": "Won"}, {"name": "Failed"}, {"name": "Skip"}, {"name": "RateUs"}, {"name": "SkipUI"},
                     {"name": "Next"}, {"name": "Panel"}, {"name": "ViewingAd", "active": false}]},
       {"name": "Revive", "active": false, "components": [{"$type": "ReviveMenuManager"}]},
-      {"name": "Pause", "active": false, "components": [{"$type": "PauseMenuManager"}]}]}
+      {"name": "Pause", "active": false, "components": [{"$type": "PauseMenuManager"}]}]})", extraObjects, R"(
   ]})");
   if (o.ads) {
     for (const char* sdk : {"network", "video"}) {

@@ -61,6 +61,8 @@ class SessionTest : public ::testing::Test {
 
   TestWorld world{Content()};
   SessionOptions options;
+  // More object entries for the next Boot's scene, each starting with a comma.
+  std::string extraObjects;
   std::string contentDir_;
 };
 
