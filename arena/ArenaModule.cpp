@@ -12,6 +12,7 @@
 #include "arena/LevelAutopilot.h"
 #include "arena/LevelsManager.h"
 #include "arena/MiniMapMarks.h"
+#include "arena/MissileKitTypes.h"
 #include "arena/PlayerCarHooks.h"
 #include "arena/PlayerCarSpawner.h"
 #include "arena/ReadyToGO.h"
@@ -293,6 +294,7 @@ void RegisterArenaTypes() {
   RegisterHud(r);
   RegisterResults(r);
   RegisterEnemyCarTypes(r);
+  RegisterMissileKitTypes(r);
 }
 
 }  // namespace wv

@@ -8,13 +8,18 @@
 #include "arena/HealthKit.h"
 #include "arena/HudMenuManager.h"
 #include "arena/LevelsManager.h"
+#include "arena/MissileKit.h"
 #include "arena/SAICSmartAICar.h"
+#include "combat/MissileExploder.h"
+#include "combat/MissileShoot.h"
 #include "core/Application.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "core/Text.h"
 #include "core/Time.h"
 #include "input/Input.h"
+#include "physics/Collider.h"
+#include "physics/Physics.h"
 #include "profile/MConstants.h"
 #include "ui/UiDriver.h"
 #include "vehicle/Autopilot.h"
@@ -37,7 +42,19 @@ bool AdvertShowing() { return HouseAdService::Get() && HouseAdService::Get()->is
 
 }  // namespace
 
-void LevelAutopilot::Awake() { SurviveSceneLoads(gameObject()); }
+void LevelAutopilot::Awake() {
+  SurviveSceneLoads(gameObject());
+  Ref<LevelAutopilot> self(this);
+  impactListener_ = MissileExploder::onImpact.AddListener([self](const MissileImpact& hit) {
+    LevelAutopilot* a = self.get();
+    CarController* car = VehicleRegistry::activePlayerVehicle();
+    if (!a || !a->playing_ || !hit.struck || !car || !hit.missile || hit.missile->launcher.get() != car->gameObject())
+      return;
+    a->say("missile hit " + hit.struck->name());
+  });
+}
+
+void LevelAutopilot::OnDestroy() { MissileExploder::onImpact.RemoveListener(impactListener_); }
 
 void LevelAutopilot::say(const std::string& line) const {
   if (!out) return;
@@ -66,12 +83,19 @@ void LevelAutopilot::Update() {
     StopAllCoroutines();
     playing_ = reported_ = false;
     nextPick_ = 0;
+    missiles_ = -1;
+    nextShot_ = 0;
     kills_ = 0;
     health_ = -1;
     if (LevelsManager::instance && !finished_) StartCoroutine(Play());
     else if (!quitAfterResults && scene != "UIScene" && !scene.empty()) StartCoroutine(Leave());
   }
-  if (playing_) watch();
+  if (playing_) {
+    watch();
+  } else if (fireHeld_) {
+    Input::InjectKey(KeyCode::Space, false);
+    fireHeld_ = false;
+  }
 }
 
 Routine LevelAutopilot::Click(std::string path) {
@@ -98,6 +122,20 @@ Transform* LevelAutopilot::pickTarget() {
   if (hud && hud->currentHealth < 45)
     for (HealthKit* kit : FindObjectsOfType<HealthKit>())
       if (kit->isActiveAndEnabled()) return kit->transform();
+  // Out of missiles, with a pack near: that next.
+  if (hud && hud->MissileCount == 0) {
+    Transform* nearest = nullptr;
+    float nearestDistance = 70;
+    for (MissileKit* kit : FindObjectsOfType<MissileKit>()) {
+      if (!kit->isActiveAndEnabled()) continue;
+      float d = Vector3::Distance(kit->transform()->position(), pos);
+      if (d < nearestDistance) {
+        nearest = kit->transform();
+        nearestDistance = d;
+      }
+    }
+    if (nearest) return nearest;
+  }
   // Else the enemy it reaches soonest: near, and ahead rather than behind.
   Transform* best = nullptr;
   float bestCost = std::numeric_limits<float>::infinity();
@@ -129,6 +167,10 @@ void LevelAutopilot::watch() {
     if (health_ >= 0) say("health " + ToText(hud->currentHealth));
     health_ = hud->currentHealth;
   }
+  if (missiles_ >= 0)
+    for (int k = hud->MissileCount; k < missiles_; ++k) say("missile fired");
+  missiles_ = hud->MissileCount;
+  aim();
   // A new choice four times a second; the driving autopilot follows the target between.
   if (Autopilot* d = driver_.get()) {
     if (hud->decided()) {
@@ -138,6 +180,38 @@ void LevelAutopilot::watch() {
       d->chaseTarget = pickTarget();
     }
   }
+}
+
+bool LevelAutopilot::clearShot() const {
+  MissileShoot* launcher = MissileShoot::instance;
+  SceneObject* found = launcher ? launcher->RayCast() : nullptr;
+  auto* enemy = found ? found->GetComponentInParent<SAICSmartAICar>() : nullptr;
+  if (!enemy || enemy->isDead) return false;
+  Transform* muzzle = launcher->gun ? launcher->gun.get() : launcher->transform();
+  Vector3 from = muzzle->position(), to = enemy->transform()->position() + Vector3(0, 0.5f, 0);
+  Vector3 line = to - from;
+  float distance = line.magnitude();
+  if (distance > 90) return false;
+  // Nothing but the enemy in the way: a wall or the bowl's rim would take the missile.
+  RaycastHit hit;
+  if (!Physics::Raycast(from, line / distance, hit, distance, LayerMask::DefaultRaycastLayers,
+                        QueryTriggerInteraction::Ignore))
+    return true;
+  return hit.collider && hit.collider->gameObject()->GetComponentInParent<SAICSmartAICar>() == enemy;
+}
+
+void LevelAutopilot::aim() {
+  if (fireHeld_) {
+    Input::InjectKey(KeyCode::Space, false);
+    fireHeld_ = false;
+    return;
+  }
+  HudMenuManager* hud = HudMenuManager::instance;
+  if (!hud || hud->decided() || hud->MissileCount <= 0 || !MConstants::isTimeStart || Time::time() < nextShot_) return;
+  if (!clearShot()) return;
+  nextShot_ = Time::time() + 1.5f;
+  Input::InjectKey(KeyCode::Space, true);
+  fireHeld_ = true;
 }
 
 Routine LevelAutopilot::Leave() {

@@ -7,6 +7,11 @@
 //   autopilot: kill K/E                   (each kill)
 //   autopilot: health H                   (each change of the player's health)
 //   autopilot: result WON|LOST stars S gold +G cash +C xp +X
+//   autopilot: missile fired              (each missile the HUD launches)
+//   autopilot: missile hit TARGET         (each of the player's missiles that strikes something)
+// With missiles left it fires one (Space, as a player would) when the
+// launcher's sweep finds a live enemy car ahead in clear view, at most every
+// 1.5 s; with none left it drives for a nearby missile pack.
 // After the results it goes back to the menus (GARAGE) when it came from
 // them, or quits with status 0; status 1 only when it could not act (no start
 // button, no car, no result in time). In free driving and tricks it only
@@ -31,6 +36,7 @@ class LevelAutopilot : public Component {
   std::FILE* out = stdout;
 
   void Awake() override;
+  void OnDestroy() override;
   void Update() override;
 
   bool finished() const { return finished_; }
@@ -45,6 +51,8 @@ class LevelAutopilot : public Component {
   void stop(int status, const std::string& why);
   Transform* pickTarget();
   void watch();
+  void aim();
+  bool clearShot() const;
 
   Ref<Autopilot> driver_;
   std::string scene_;
@@ -53,6 +61,10 @@ class LevelAutopilot : public Component {
   float health_ = -1;
   std::string result_;
   float nextPick_ = 0;
+  int missiles_ = -1;       // the HUD's stock as last seen
+  float nextShot_ = 0;      // game time before which it does not fire again
+  bool fireHeld_ = false;   // the fire key is down this frame
+  int impactListener_ = 0;
 };
 
 }  // namespace wv

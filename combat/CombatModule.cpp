@@ -1,9 +1,19 @@
 #include "combat/CombatModule.h"
 
+#include "combat/AIMissileShooter.h"
 #include "combat/Destroyer.h"
 #include "combat/ExplosionController.h"
+#include "combat/Homing.h"
+#include "combat/MissileExploder.h"
+#include "combat/MissileShoot.h"
 #include "combat/PlayerDamage.h"
+#include "combat/TankSeeker.h"
+#include "core/Transform.h"
 #include "core/TypeRegistry.h"
+#include "physics/CapsuleCollider.h"
+#include "physics/Collider.h"
+#include "physics/Rigidbody.h"
+#include "vehicle/CarController.h"
 
 namespace wv {
 
@@ -20,6 +30,44 @@ void RegisterCombatTypes() {
       .method("ExplodeButNotParent", &ExplosionController::ExplodeButNotParent)
       .method("DeactiveteObjects", &ExplosionController::DeactiveteObjects);
   r.ComponentType<Destroyer>("Destroyer");
+
+  r.ComponentType<Homing>("Homing")
+      .field("target", &Homing::target)
+      .field("drivespeed", &Homing::drivespeed)
+      .field("lag", &Homing::lag)
+      .field("isTrackingEnabled", &Homing::isTrackingEnabled)
+      .field("rocketTurnSpeed", &Homing::rocketTurnSpeed)
+      .field("rocketSpeed", &Homing::rocketSpeed)
+      .field("randomOffset", &Homing::randomOffset)
+      .method("EnbaleTracking", &Homing::EnbaleTracking)
+      .method("RayCast", &Homing::RayCast);
+  r.ComponentType<MissileExploder>("MissileExploder")
+      .field("explosionForce", &MissileExploder::explosionForce)
+      .field("killerId", &MissileExploder::killerId)
+      .field("controllerV3", &MissileExploder::controllerV3)
+      .field("collider", &MissileExploder::collider)
+      .field("lifetime", &MissileExploder::lifetime)
+      .field("launcher", &MissileExploder::launcher)
+      .method("EnableCollider", &MissileExploder::EnableCollider)
+      .method("ApplyForce", &MissileExploder::ApplyForce)
+      .method("Expire", &MissileExploder::Expire);
+  r.ComponentType<MissileShoot>("MissileShoot")
+      .field("gun", &MissileShoot::gun)
+      .field("collider", &MissileShoot::collider)
+      .field("missileCheckTime", &MissileShoot::missileCheckTime)
+      .field("target", &MissileShoot::target)
+      .method("Fire", &MissileShoot::Fire)
+      .method("RayCast", &MissileShoot::RayCast);
+  r.ComponentType<AIMissileShooter>("AIMissileShooter")
+      .field("gun", &AIMissileShooter::gun)
+      .field("bulletVelocity", &AIMissileShooter::bulletVelocity)
+      .method("Fire", &AIMissileShooter::Fire);
+  r.ComponentType<TankSeeker>("TankSeeker")
+      .field("m_MinMovementRate", &TankSeeker::m_MinMovementRate)
+      .field("m_MaxMovementRate", &TankSeeker::m_MaxMovementRate)
+      .field("m_MaxAttractionRadius", &TankSeeker::m_MaxAttractionRadius)
+      .field("m_CanBeAttracted", &TankSeeker::m_CanBeAttracted)
+      .method("SetAttracted", &TankSeeker::SetAttracted);
 }
 
 }  // namespace wv

@@ -9,6 +9,7 @@
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
+#include "render/TrailRenderer.h"
 
 namespace wv {
 
@@ -76,6 +77,16 @@ void RegisterRenderTypes() {
       .method("Stop", &ParticleSystem::Stop)
       .method("Clear", &ParticleSystem::Clear)
       .method("Emit", &ParticleSystem::Emit);
+
+  reg.ComponentType<TrailRenderer>("TrailRenderer")
+      .field("time", &TrailRenderer::time)
+      .field("startWidth", &TrailRenderer::startWidth)
+      .field("endWidth", &TrailRenderer::endWidth)
+      .field("minVertexDistance", &TrailRenderer::minVertexDistance)
+      .field("maxPoints", &TrailRenderer::maxPoints)
+      .field("emitting", &TrailRenderer::emitting)
+      .field("colorOverLife", &TrailRenderer::colorOverLife)
+      .method("Clear", &TrailRenderer::Clear);
 }
 
 }  // namespace wv

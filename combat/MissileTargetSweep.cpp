@@ -1,0 +1,60 @@
+#include "combat/MissileTargetSweep.h"
+
+#include "core/SceneObject.h"
+#include "core/Transform.h"
+#include "physics/Collider.h"
+#include "physics/Physics.h"
+#include "profile/MConstants.h"
+#include "vehicle/CarController.h"
+
+namespace wv {
+
+namespace {
+
+bool Online() { return MConstants::CurrentGameMode == MConstants::GAME_MODES::MULTI_PLAYER; }
+
+bool IsComputerCar(const RaycastHit& hit, float minDistance) {
+  return hit.collider->CompareTag("AICarCollider") && hit.distance > minDistance;
+}
+
+// The first hit `qualifies` accepts, in the order the world returns them.
+template <class Qualifies>
+SceneObject* Sweep(Vector3 origin, Vector3 direction, Qualifies qualifies) {
+  for (const RaycastHit& hit : Physics::SphereCastAll(origin, MissileTargetSweep::Radius(), direction))
+    if (hit.collider && qualifies(hit)) return hit.collider->gameObject();
+  return nullptr;
+}
+
+}  // namespace
+
+float MissileTargetSweep::Radius() { return Online() ? 12.0f : 5.0f; }
+
+SceneObject* MissileTargetSweep::ForLauncher(Vector3 origin, Vector3 direction, const SceneObject* ownCar) {
+  const bool online = Online();
+  return Sweep(origin, direction, [&](const RaycastHit& hit) {
+    if (IsComputerCar(hit, 5)) return true;
+    if (!online || hit.distance <= 4) return false;
+    CarController* car = hit.collider->gameObject()->GetComponentInParent<CarController>();
+    return car && car->gameObject() != ownCar;
+  });
+}
+
+SceneObject* MissileTargetSweep::ForRoomLauncher(Vector3 origin, Vector3 direction, const SceneObject* ownCar) {
+  const bool online = Online();
+  return Sweep(origin, direction, [&](const RaycastHit& hit) {
+    if (IsComputerCar(hit, 5)) return true;
+    if (!online || hit.distance <= 4) return false;
+    SceneObject* root = hit.collider->transform()->root()->gameObject();
+    return root != ownCar && root->GetComponent<CarController>();
+  });
+}
+
+SceneObject* MissileTargetSweep::ForMissile(Vector3 origin, Vector3 direction) {
+  const bool online = Online();
+  return Sweep(origin, direction, [&](const RaycastHit& hit) {
+    if (IsComputerCar(hit, 5)) return true;
+    return online && hit.distance > 5 && hit.collider->gameObject()->GetComponentInParent<CarController>();
+  });
+}
+
+}  // namespace wv
