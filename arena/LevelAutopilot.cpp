@@ -1,6 +1,7 @@
 #include "arena/LevelAutopilot.h"
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
 
 #include "adsdk/HouseAdService.h"
@@ -18,6 +19,7 @@
 #include "core/Text.h"
 #include "core/Time.h"
 #include "input/Input.h"
+#include "math/Mathf.h"
 #include "physics/Collider.h"
 #include "physics/Physics.h"
 #include "profile/MConstants.h"
@@ -191,7 +193,11 @@ bool LevelAutopilot::clearShot() const {
   Vector3 from = muzzle->position(), to = enemy->transform()->position() + Vector3(0, 0.5f, 0);
   Vector3 line = to - from;
   float distance = line.magnitude();
-  if (distance > 90) return false;
+  if (distance < 15 || distance > 90) return false;
+  // A missile turns through a circle of about 100 m (90 m/s at 50 degrees a
+  // second): a car off the nose is reached only from far enough away.
+  float reachable = std::asin(std::min(1.0f, distance / 260)) * Mathf::Rad2Deg;
+  if (Vector3::Angle(muzzle->forward(), line) > reachable) return false;
   // Nothing but the enemy in the way: a wall or the bowl's rim would take the missile.
   RaycastHit hit;
   if (!Physics::Raycast(from, line / distance, hit, distance, LayerMask::DefaultRaycastLayers,

@@ -10,8 +10,9 @@
 //   autopilot: missile fired              (each missile the HUD launches)
 //   autopilot: missile hit TARGET         (each of the player's missiles that strikes something)
 // With missiles left it fires one (Space, as a player would) when the
-// launcher's sweep finds a live enemy car ahead in clear view, at most every
-// 1.5 s; with none left it drives for a nearby missile pack.
+// launcher's sweep finds a live enemy car in clear view close enough to the
+// nose for a missile to turn onto it, at most every 1.5 s; with none left it
+// drives for a nearby missile pack.
 // After the results it goes back to the menus (GARAGE) when it came from
 // them, or quits with status 0; status 1 only when it could not act (no start
 // button, no car, no result in time). In free driving and tricks it only

@@ -47,13 +47,16 @@ void TrailRenderer::LateUpdate() {
   const float now = Time::time();
   const Vector3 head = transform()->position();
   if (emitting) {
-    // The last point is the live head; it is left behind as a new head once it
-    // is far enough from the point before it.
-    if (points_.size() < 2 ||
-        (points_[points_.size() - 2].position - head).sqrMagnitude() >= minVertexDistance * minVertexDistance) {
+    // The last point is the live head, always where the object is; it is left
+    // behind (and a new head starts) once it is far enough from the point before it.
+    if (points_.empty()) {
       points_.push_back({head, now});
+    } else if (points_.size() == 1) {
+      if ((points_[0].position - head).sqrMagnitude() > 0) points_.push_back({head, now});
     } else {
       points_.back() = {head, now};
+      if ((points_[points_.size() - 2].position - head).sqrMagnitude() >= minVertexDistance * minVertexDistance)
+        points_.push_back({head, now});
     }
   }
   while (!points_.empty() && now - points_.front().born > time) points_.pop_front();
