@@ -214,7 +214,11 @@ void LevelAutopilot::aim() {
   }
   HudMenuManager* hud = HudMenuManager::instance;
   if (!hud || hud->decided() || hud->MissileCount <= 0 || !MConstants::isTimeStart || Time::time() < nextShot_) return;
-  if (!clearShot()) return;
+  // A look along the muzzle ten times a second is enough for a driver.
+  if (!clearShot()) {
+    nextShot_ = Time::time() + 0.1f;
+    return;
+  }
   nextShot_ = Time::time() + 1.5f;
   Input::InjectKey(KeyCode::Space, true);
   fireHeld_ = true;

@@ -63,7 +63,7 @@ class LevelAutopilot : public Component {
   std::string result_;
   float nextPick_ = 0;
   int missiles_ = -1;       // the HUD's stock as last seen
-  float nextShot_ = 0;      // game time before which it does not fire again
+  float nextShot_ = 0;      // game time before which it neither looks for a shot nor fires
   bool fireHeld_ = false;   // the fire key is down this frame
   int impactListener_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "combat/MissileTargetSweep.h"
 
+#include "core/Project.h"
 #include "core/SceneObject.h"
 #include "core/Transform.h"
 #include "physics/Collider.h"
@@ -17,10 +18,20 @@ bool IsComputerCar(const RaycastHit& hit, float minDistance) {
   return hit.collider->CompareTag("AICarCollider") && hit.distance > minDistance;
 }
 
+// The layers a car can be on: the sweep leaves out fixed ground, ramps,
+// water, props, trigger volumes, pick-ups, projectiles and debris, which can
+// never be a target (sweeping a ball across the arena's ground meshes is most
+// of what a sweep would cost).
+uint32_t CarLayers() {
+  return LayerMask::DefaultRaycastLayers & ~LayerMask::GetMask({"Ground", "Ramp", "Water", "Prop", "Trigger", "Powerups",
+                                                                "Projectiles", "Decorations", "UI"});
+}
+
 // The first hit `qualifies` accepts, in the order the world returns them.
 template <class Qualifies>
 SceneObject* Sweep(Vector3 origin, Vector3 direction, Qualifies qualifies) {
-  for (const RaycastHit& hit : Physics::SphereCastAll(origin, MissileTargetSweep::Radius(), direction))
+  for (const RaycastHit& hit :
+       Physics::SphereCastAll(origin, MissileTargetSweep::Radius(), direction, Mathf::Infinity, CarLayers()))
     if (hit.collider && qualifies(hit)) return hit.collider->gameObject();
   return nullptr;
 }
