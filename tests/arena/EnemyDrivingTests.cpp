@@ -1,5 +1,6 @@
 // How an enemy car drives: round its circuit and at the player, around
 // obstacles by its rays, through its gears, and out of trouble.
+#include <algorithm>
 #include <cmath>
 
 #include "EnemyCarFixture.h"
@@ -57,6 +58,37 @@ TEST_F(EnemyCarTest, AChasingCarHeadsForThePlayerAndRamsIt) {
   bool touched = RunUntil([&] { return car->isInPlayerContact || !car->isDamageEnabled; }, 20);
   EXPECT_TRUE(touched) << "it reached the player by t=" << Now();
   EXPECT_LT(Now(), 25);
+}
+
+TEST_F(EnemyCarTest, ABrakeZoneSlowsACarToItsTargetWhileItIsInside) {
+  // Across the way to the first waypoint (40, 0, 40): x and z 12..32.
+  LoadYard(R"(, {"name": "Zone", "layer": "Trigger", "position": [22, 1.5, 22],
+               "components": [{"$type": "BoxCollider", "isTrigger": true, "size": [20, 3, 20]},
+                              {"$type": "SAICBrakeZone", "targetSpeed": 15}]})");
+  SAICSmartAICar* car = SpawnEnemy(1, Vector3(0, 1, 0), 45);
+  ASSERT_TRUE(car);
+  float fastest = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    fastest = std::max(fastest, car->speed);
+    return car->inBrakeZone;
+  }, 15));
+  EXPECT_GT(fastest, 25) << "it came in fast";
+  EXPECT_EQ(car->maximumSpeedInBrakeZone, 15);
+  // Its body entered (its nose at the edge, its middle at 10.6 on the diagonal), not the
+  // trigger volume round it.
+  Vector3 at = car->transform()->position();
+  EXPECT_GT(std::max(at.x, at.z), 10.1f) << "its trigger volume would have entered at 9.6";
+  float braked = 0;
+  RunUntil([&] {
+    braked = std::max(braked, car->brakeInput);
+    return car->speed < 18 || !car->inBrakeZone;
+  }, 5);
+  EXPECT_TRUE(car->inBrakeZone);
+  EXPECT_LT(car->speed, 18) << "slowed down inside";
+  EXPECT_GT(braked, 0.3f);
+  // Out of the zone it is free again.
+  ASSERT_TRUE(RunUntil([&] { return !car->inBrakeZone; }, 20));
+  EXPECT_EQ(car->maximumSpeedInBrakeZone, 0);
 }
 
 TEST_F(EnemyCarTest, ObstacleRaysSteerAwayAndOnlyAStrongPullOverridesTheRoute) {
