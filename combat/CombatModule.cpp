@@ -1,5 +1,10 @@
 #include "combat/CombatModule.h"
 
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
 #include "combat/AIMissileShooter.h"
 #include "combat/Destroyer.h"
 #include "combat/ExplosionController.h"
@@ -8,6 +13,7 @@
 #include "combat/MissileShoot.h"
 #include "combat/PlayerDamage.h"
 #include "combat/TankSeeker.h"
+#include "core/Text.h"
 #include "core/Transform.h"
 #include "core/TypeRegistry.h"
 #include "physics/CapsuleCollider.h"
@@ -16,6 +22,17 @@
 #include "vehicle/CarController.h"
 
 namespace wv {
+
+namespace {
+
+// "" when every value is a finite number of at least `least`, else what is wrong.
+std::string AtLeast(std::initializer_list<std::pair<const char*, float>> values, float least) {
+  for (auto [name, v] : values)
+    if (!std::isfinite(v) || v < least) return Str(name, " must be a number of at least ", least, " (it is ", v, ")");
+  return {};
+}
+
+}  // namespace
 
 void RegisterCombatTypes() {
   auto& r = TypeRegistry::Get();
@@ -40,7 +57,10 @@ void RegisterCombatTypes() {
       .field("rocketSpeed", &Homing::rocketSpeed)
       .field("randomOffset", &Homing::randomOffset)
       .method("EnbaleTracking", &Homing::EnbaleTracking)
-      .method("RayCast", &Homing::RayCast);
+      .method("RayCast", &Homing::RayCast)
+      .validate([](const Homing& h) {
+        return AtLeast({{"drivespeed", h.drivespeed}, {"lag", h.lag}, {"randomOffset", h.randomOffset}}, 0);
+      });
   r.ComponentType<MissileExploder>("MissileExploder")
       .field("explosionForce", &MissileExploder::explosionForce)
       .field("killerId", &MissileExploder::killerId)
@@ -50,7 +70,10 @@ void RegisterCombatTypes() {
       .field("launcher", &MissileExploder::launcher)
       .method("EnableCollider", &MissileExploder::EnableCollider)
       .method("ApplyForce", &MissileExploder::ApplyForce)
-      .method("Expire", &MissileExploder::Expire);
+      .method("Expire", &MissileExploder::Expire)
+      .validate([](const MissileExploder& m) {
+        return AtLeast({{"lifetime", m.lifetime}, {"explosionForce", m.explosionForce}}, 0);
+      });
   r.ComponentType<MissileShoot>("MissileShoot")
       .field("gun", &MissileShoot::gun)
       .field("collider", &MissileShoot::collider)
@@ -61,13 +84,20 @@ void RegisterCombatTypes() {
   r.ComponentType<AIMissileShooter>("AIMissileShooter")
       .field("gun", &AIMissileShooter::gun)
       .field("bulletVelocity", &AIMissileShooter::bulletVelocity)
-      .method("Fire", &AIMissileShooter::Fire);
+      .method("Fire", &AIMissileShooter::Fire)
+      .validate([](const AIMissileShooter& a) { return AtLeast({{"bulletVelocity", a.bulletVelocity}}, 0); });
   r.ComponentType<TankSeeker>("TankSeeker")
       .field("m_MinMovementRate", &TankSeeker::m_MinMovementRate)
       .field("m_MaxMovementRate", &TankSeeker::m_MaxMovementRate)
       .field("m_MaxAttractionRadius", &TankSeeker::m_MaxAttractionRadius)
       .field("m_CanBeAttracted", &TankSeeker::m_CanBeAttracted)
-      .method("SetAttracted", &TankSeeker::SetAttracted);
+      .method("SetAttracted", &TankSeeker::SetAttracted)
+      .validate([](const TankSeeker& t) {
+        return AtLeast({{"m_MinMovementRate", t.m_MinMovementRate},
+                        {"m_MaxMovementRate", t.m_MaxMovementRate},
+                        {"m_MaxAttractionRadius", t.m_MaxAttractionRadius}},
+                       0);
+      });
 }
 
 }  // namespace wv

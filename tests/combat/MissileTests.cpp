@@ -367,6 +367,65 @@ TEST_F(MissileTest, TheTurretShootsAnIdleEnemyMissileAtThePlayerOnly) {
   EXPECT_TRUE(turret->Fire());
 }
 
+TEST_F(MissileTest, AnEngineNetworkedShootersOwnCarIsNeverStruck) {
+  Load();
+  // Car B stands in the path of car A's missile, car B's body is its shooter's.
+  SceneObject* carB = SceneObject::Find("CarB");
+  carB->transform()->SetPosition(Vector3(0, 0.5f, 25));
+  carB->AddComponent<CarController>();
+  SceneObject* behind = Enemy(Vector3(0, 1.1f, 60));
+  Steps(1);
+  SceneObject* missile = Launcher("CarA")->Fire();
+  ASSERT_TRUE(missile);
+  missile->GetComponent<MissileExploder>()->controllerV3 = carB->GetComponent<CarController>();
+  std::vector<MissileImpact> ends;
+  int listener = MissileExploder::onImpact.AddListener([&](const MissileImpact& i) { ends.push_back(i); });
+  for (int i = 0; i < 100 && missile->activeSelf(); ++i) Steps(1);
+  MissileExploder::onImpact.RemoveListener(listener);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].struck, behind->transform()->parent()->gameObject()) << "it flew on through car B";
+}
+
+TEST_F(MissileTest, TheBlastPushesEachBodyWithinTenMetresOnce) {
+  Load(R"(, {"name": "Near", "position": [3, 30, 0], "components": [{"$type": "Rigidbody", "useGravity": false}],
+         "children": [{"name": "A", "components": [{"$type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]}]},
+       {"name": "TwoShapes", "position": [-3, 30, 0], "components": [{"$type": "Rigidbody", "useGravity": false}],
+         "children": [{"name": "A", "components": [{"$type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
+                      {"name": "B", "components": [{"$type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]}]},
+       {"name": "Far", "position": [0, 30, 10.5], "components": [{"$type": "Rigidbody", "useGravity": false},
+         {"$type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]})");
+  SceneObject* missile = SceneObject::Create("Blast");
+  missile->transform()->SetPosition(Vector3(0, 30, 0));
+  auto* blast = missile->AddComponent<MissileExploder>();
+  blast->ApplyForce();
+  Steps(1);
+  auto speed = [](const char* n) { return SceneObject::Find(n)->GetComponent<Rigidbody>()->velocity(); };
+  // 4 N s on 1 kg, 3 m out of 10: 2.8 m/s, away from a centre 1 m lower.
+  Vector3 near = speed("Near");
+  EXPECT_NEAR(near.magnitude(), 2.8f, 0.01f);
+  EXPECT_NEAR(near.x / near.y, 3.0f, 0.01f);
+  EXPECT_NEAR(speed("TwoShapes").magnitude(), 2.8f, 0.01f) << "one push for a body of two shapes";
+  EXPECT_EQ(speed("Far"), Vector3::zero());
+}
+
+TEST_F(MissileTest, MissileValuesThatCannotFlyFailTheLoadNamingTheObject) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"$type": "Homing", "drivespeed": -40})", "drivespeed must be a number of at least 0"},
+      {R"({"$type": "Homing", "lag": -1})", "lag must be"},
+      {R"({"$type": "MissileExploder", "lifetime": -6})", "lifetime must be"},
+      {R"({"$type": "AIMissileShooter", "bulletVelocity": -150})", "bulletVelocity must be"},
+      {R"({"$type": "TankSeeker", "m_MaxAttractionRadius": -6})", "m_MaxAttractionRadius must be"},
+  };
+  for (auto [component, why] : cases) {
+    SCOPED_TRACE(component);
+    std::string err;
+    EXPECT_FALSE(world.engine().LoadSceneFromJson(
+        std::string(R"({"objects": [{"name": "Rocket", "components": [)") + component + "]}]}", "Broken", &err));
+    EXPECT_NE(err.find("'Rocket'"), std::string::npos) << err;
+    EXPECT_NE(err.find(why), std::string::npos) << err;
+  }
+}
+
 TEST(TankSeekerTest, CarsPullTenAtThePickupTwoAtTheRimAndTheirPullsAdd) {
   TankSeeker seeker;
   seeker.m_MovementRateDifference = seeker.m_MaxMovementRate - seeker.m_MinMovementRate;

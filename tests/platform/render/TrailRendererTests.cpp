@@ -92,5 +92,16 @@ TEST_F(TrailTest, SwitchingTheObjectOffClearsItsTrail) {
   EXPECT_TRUE(mesh()->vertices.empty());
 }
 
+TEST_F(TrailTest, ATrailThatCannotBeDrawnFailsTheLoad) {
+  for (const char* fields : {R"("time": 0)", R"("startWidth": -1)", R"("maxPoints": 1)"}) {
+    SCOPED_TRACE(fields);
+    std::string err;
+    EXPECT_FALSE(world.engine().LoadSceneFromJson(
+        std::string(R"({"objects": [{"name": "Smoke", "components": [{"$type": "TrailRenderer", )") + fields + "}]}]}",
+        "Broken", &err));
+    EXPECT_NE(err.find("'Smoke'"), std::string::npos) << err;
+  }
+}
+
 }  // namespace
 }  // namespace wv
