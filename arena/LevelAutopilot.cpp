@@ -1,7 +1,7 @@
 #include "arena/LevelAutopilot.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "adsdk/HouseAdService.h"

@@ -309,14 +309,28 @@ TEST_F(MissileTest, AMissileThatHitsNothingBurstsInTheAirAfterItsLifetime) {
   struct Case {
     const char* what;
     Vector3 target;  // none at the origin
+    bool flewBefore;  // the pooled missile hit something on an earlier flight 2 s ago
   } cases[] = {
-      {"fired into the empty sky", Vector3::zero()},
+      {"fired into the empty sky", Vector3::zero(), false},
       // 30 m to the side: a turn of 50 degrees a second cannot bring it there; it circles.
-      {"circling a car it cannot reach", Vector3(30, 40, 0)},
+      {"circling a car it cannot reach", Vector3(30, 40, 0), false},
+      // The time-out of the earlier flight is not this flight's.
+      {"flying again after a hit", Vector3::zero(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Load();
+    if (c.flewBefore) {
+      SceneObject* wall = Enemy(Vector3(0, 1.1f, 20));
+      for (int i = 0; i < 2; ++i) {  // both idle missiles hit the wall
+        SceneObject* first = Launcher("CarA")->Fire();
+        ASSERT_TRUE(first);
+        for (int k = 0; k < 50 && first->activeSelf(); ++k) Steps(1);
+        ASSERT_FALSE(first->activeSelf());
+      }
+      Destroy(wall->transform()->parent()->gameObject());
+      Steps(100);
+    }
     SceneObject* car = SceneObject::Find("CarA");
     car->transform()->SetPosition(Vector3(0, 40, 0));  // high above the ground, nothing round it
     Steps(1);
