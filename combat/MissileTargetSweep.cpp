@@ -1,5 +1,7 @@
 #include "combat/MissileTargetSweep.h"
 
+#include <vector>
+
 #include "core/Project.h"
 #include "core/SceneObject.h"
 #include "core/Transform.h"
@@ -27,11 +29,14 @@ uint32_t CarLayers() {
                                                                 "Projectiles", "Decorations", "UI"});
 }
 
-// The first hit `qualifies` accepts, in the order the world returns them.
+// The first hit `qualifies` accepts, in the order the world returns them. The
+// hits go into storage kept between sweeps: a missile sweeps every frame, and
+// its flight allocates nothing.
 template <class Qualifies>
 SceneObject* Sweep(Vector3 origin, Vector3 direction, Qualifies qualifies) {
-  for (const RaycastHit& hit :
-       Physics::SphereCastAll(origin, MissileTargetSweep::Radius(), direction, Mathf::Infinity, CarLayers()))
+  static std::vector<RaycastHit> hits;
+  Physics::SphereCastAll(origin, MissileTargetSweep::Radius(), direction, hits, Mathf::Infinity, CarLayers());
+  for (const RaycastHit& hit : hits)
     if (hit.collider && qualifies(hit)) return hit.collider->gameObject();
   return nullptr;
 }
