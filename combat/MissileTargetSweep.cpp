@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/Engine.h"
 #include "core/Project.h"
 #include "core/SceneObject.h"
 #include "core/Transform.h"
@@ -24,9 +25,18 @@ bool IsComputerCar(const RaycastHit& hit, float minDistance) {
 // water, props, trigger volumes, pick-ups, projectiles and debris, which can
 // never be a target (sweeping a ball across the arena's ground meshes is most
 // of what a sweep would cost).
+// Worked out once per project (looking the names up costs more than a short sweep).
 uint32_t CarLayers() {
-  return LayerMask::DefaultRaycastLayers & ~LayerMask::GetMask({"Ground", "Ramp", "Water", "Prop", "Trigger", "Powerups",
-                                                                "Projectiles", "Decorations", "UI"});
+  static const Project* project = nullptr;
+  static uint32_t mask = 0;
+  Engine* engine = Engine::Current();
+  const Project* current = engine ? &engine->project() : nullptr;
+  if (current != project || !current) {
+    project = current;
+    mask = LayerMask::DefaultRaycastLayers & ~LayerMask::GetMask({"Ground", "Ramp", "Water", "Prop", "Trigger",
+                                                                   "Powerups", "Projectiles", "Decorations", "UI"});
+  }
+  return mask;
 }
 
 // The first hit `qualifies` accepts, in the order the world returns them. The

@@ -87,8 +87,8 @@ void TrailRenderer::rebuild() {
       const float f = std::clamp((now - points_[i].born) / time, 0.0f, 1.0f);
       side = side.normalized() * (WidthAt(f) * 0.5f);
       const Color32 c = ColorAt(f);
-      m.vertices.push_back(toLocal.MultiplyPoint(p - side));
-      m.vertices.push_back(toLocal.MultiplyPoint(p + side));
+      m.vertices.push_back(toLocal.MultiplyPoint3x4(p - side));
+      m.vertices.push_back(toLocal.MultiplyPoint3x4(p + side));
       m.colors.push_back(c);
       m.colors.push_back(c);
       if (i + 1 < n) {
