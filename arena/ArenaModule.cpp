@@ -13,6 +13,7 @@
 #include "arena/LevelAutopilot.h"
 #include "arena/LevelsManager.h"
 #include "arena/MiniMapMarks.h"
+#include "arena/MissileKitTypes.h"
 #include "arena/PlayerCarHooks.h"
 #include "arena/WindArea.h"
 #include "arena/PlayerCarSpawner.h"
@@ -303,6 +304,7 @@ void RegisterArenaTypes() {
   RegisterEnemyCarTypes(r);
   RegisterStuntTypes(r);
   RegisterCourseTypes(r);
+  RegisterMissileKitTypes(r);
 }
 
 }  // namespace wv

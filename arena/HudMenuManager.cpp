@@ -11,6 +11,7 @@
 #include "arena/PlayerCarSpawner.h"
 #include "arena/Timer.h"
 #include "audio/SoundMixer.h"
+#include "combat/MissileShoot.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
@@ -38,15 +39,8 @@ void Show(const Ref<SceneObject>& o, bool on) {
   if (SceneObject* obj = o.get()) obj->SetActive(on);
 }
 
-// The missile launcher ("MissileShoot") on the player's car, found by its
-// registered type name so the launcher plugs in without this component knowing it.
-Component* MissileLauncher() {
-  CarController* car = VehicleRegistry::activePlayerVehicle();
-  if (!car) return nullptr;
-  for (Component* c : car->gameObject()->GetComponentsInChildren<Component>())
-    if (c->typeInfo() && c->typeInfo()->name == "MissileShoot") return c;
-  return nullptr;
-}
+// The missile launcher on the player's car: the one created last.
+MissileShoot* MissileLauncher() { return MissileShoot::instance; }
 
 }  // namespace
 
@@ -240,10 +234,10 @@ void HudMenuManager::checkForRefueling() {
 void HudMenuManager::Fire() {
   if (InMode(Mode::MULTI_PLAYER)) return;  // the networked car fires its own
   if (MissileCount <= 0) return;
-  Component* launcher = MissileLauncher();
+  MissileShoot* launcher = MissileLauncher();
   if (!launcher) return;
   MissileCount -= 1;
-  launcher->CallMethod("Fire", {});
+  launcher->Fire();
   RefreshMissileStats();
 }
 

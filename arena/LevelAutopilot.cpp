@@ -13,13 +13,19 @@
 #include "arena/HealthKit.h"
 #include "arena/HudMenuManager.h"
 #include "arena/LevelsManager.h"
+#include "arena/MissileKit.h"
 #include "arena/SAICSmartAICar.h"
+#include "combat/MissileExploder.h"
+#include "combat/MissileShoot.h"
 #include "core/Application.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "core/Text.h"
 #include "core/Time.h"
 #include "input/Input.h"
+#include "math/Mathf.h"
+#include "physics/Collider.h"
+#include "physics/Physics.h"
 #include "profile/MConstants.h"
 #include "ui/UiDriver.h"
 #include "vehicle/Autopilot.h"
@@ -44,7 +50,19 @@ bool AdvertShowing() { return HouseAdService::Get() && HouseAdService::Get()->is
 
 }  // namespace
 
-void LevelAutopilot::Awake() { SurviveSceneLoads(gameObject()); }
+void LevelAutopilot::Awake() {
+  SurviveSceneLoads(gameObject());
+  Ref<LevelAutopilot> self(this);
+  impactListener_ = MissileExploder::onImpact.AddListener([self](const MissileImpact& hit) {
+    LevelAutopilot* a = self.get();
+    CarController* car = VehicleRegistry::activePlayerVehicle();
+    if (!a || !a->playing_ || !hit.struck || !car || !hit.missile || hit.missile->launcher.get() != car->gameObject())
+      return;
+    a->say("missile hit " + hit.struck->name());
+  });
+}
+
+void LevelAutopilot::OnDestroy() { MissileExploder::onImpact.RemoveListener(impactListener_); }
 
 void LevelAutopilot::say(const std::string& line) const {
   if (!out) return;
@@ -73,6 +91,8 @@ void LevelAutopilot::Update() {
     StopAllCoroutines();
     playing_ = reported_ = course_ = false;
     nextPick_ = 0;
+    missiles_ = -1;
+    nextShot_ = 0;
     kills_ = 0;
     health_ = -1;
     hooks_.reset();
@@ -80,7 +100,12 @@ void LevelAutopilot::Update() {
     if (LevelsManager::instance && !finished_) StartCoroutine(Play());
     else if (!quitAfterResults && scene != "UIScene" && !scene.empty()) StartCoroutine(Leave());
   }
-  if (playing_) watch();
+  if (playing_) {
+    watch();
+  } else if (fireHeld_) {
+    Input::InjectKey(KeyCode::Space, false);
+    fireHeld_ = false;
+  }
 }
 
 Routine LevelAutopilot::Click(std::string path) {
@@ -107,6 +132,20 @@ Transform* LevelAutopilot::pickTarget() {
   if (hud && hud->currentHealth < 45)
     for (HealthKit* kit : FindObjectsOfType<HealthKit>())
       if (kit->isActiveAndEnabled()) return kit->transform();
+  // Out of missiles, with a pack near: that next.
+  if (hud && hud->MissileCount == 0) {
+    Transform* nearest = nullptr;
+    float nearestDistance = 70;
+    for (MissileKit* kit : FindObjectsOfType<MissileKit>()) {
+      if (!kit->isActiveAndEnabled()) continue;
+      float d = Vector3::Distance(kit->transform()->position(), pos);
+      if (d < nearestDistance) {
+        nearest = kit->transform();
+        nearestDistance = d;
+      }
+    }
+    if (nearest) return nearest;
+  }
   // Else the enemy it reaches soonest: near, and ahead rather than behind.
   Transform* best = nullptr;
   float bestCost = std::numeric_limits<float>::infinity();
@@ -199,6 +238,10 @@ void LevelAutopilot::watch() {
     if (health_ >= 0) say("health " + ToText(hud->currentHealth));
     health_ = hud->currentHealth;
   }
+  if (missiles_ >= 0)
+    for (int k = hud->MissileCount; k < missiles_; ++k) say("missile fired");
+  missiles_ = hud->MissileCount;
+  aim();
   // A new choice four times a second; the driving autopilot follows the target between.
   // On a course it drives the route instead.
   if (Autopilot* d = driver_.get(); d && !course_) {
@@ -209,6 +252,46 @@ void LevelAutopilot::watch() {
       d->chaseTarget = pickTarget();
     }
   }
+}
+
+bool LevelAutopilot::clearShot() const {
+  MissileShoot* launcher = MissileShoot::instance;
+  SceneObject* found = launcher ? launcher->RayCast() : nullptr;
+  auto* enemy = found ? found->GetComponentInParent<SAICSmartAICar>() : nullptr;
+  if (!enemy || enemy->isDead) return false;
+  Transform* muzzle = launcher->gun ? launcher->gun.get() : launcher->transform();
+  Vector3 from = muzzle->position(), to = enemy->transform()->position() + Vector3(0, 0.5f, 0);
+  Vector3 line = to - from;
+  float distance = line.magnitude();
+  if (distance < 15 || distance > 90) return false;
+  // A missile turns through a circle of about 100 m (90 m/s at 50 degrees a
+  // second): a car off the nose is reached only from far enough away.
+  float reachable = std::asin(std::min(1.0f, distance / 260)) * Mathf::Rad2Deg;
+  if (Vector3::Angle(muzzle->forward(), line) > reachable) return false;
+  // Nothing but the enemy in the way: a wall or the bowl's rim would take the missile.
+  RaycastHit hit;
+  if (!Physics::Raycast(from, line / distance, hit, distance, LayerMask::DefaultRaycastLayers,
+                        QueryTriggerInteraction::Ignore))
+    return true;
+  return hit.collider && hit.collider->gameObject()->GetComponentInParent<SAICSmartAICar>() == enemy;
+}
+
+void LevelAutopilot::aim() {
+  if (fireHeld_) {
+    Input::InjectKey(KeyCode::Space, false);
+    fireHeld_ = false;
+    return;
+  }
+  HudMenuManager* hud = HudMenuManager::instance;
+  if (!hud || hud->decided() || hud->MissileCount <= 0 || !MConstants::isTimeStart || Time::time() < nextShot_) return;
+  // A look along the muzzle ten times a second is enough for a driver.
+  if (!clearShot()) {
+    nextShot_ = Time::time() + 0.1f;
+    return;
+  }
+  nextShot_ = Time::time() + 1.5f;
+  Input::InjectKey(KeyCode::Space, true);
+  fireHeld_ = true;
 }
 
 Routine LevelAutopilot::Leave() {

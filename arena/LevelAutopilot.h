@@ -7,6 +7,12 @@
 //   autopilot: kill K/E                   (each kill)
 //   autopilot: health H                   (each change of the player's health)
 //   autopilot: result WON|LOST stars S gold +G cash +C xp +X
+//   autopilot: missile fired              (each missile the HUD launches)
+//   autopilot: missile hit TARGET         (each of the player's missiles that strikes something)
+// With missiles left it fires one (Space, as a player would) when the
+// launcher's sweep finds a live enemy car in clear view close enough to the
+// nose for a missile to turn onto it, at most every 1.5 s; with none left it
+// drives for a nearby missile pack.
 // On a course level (checkpoints or a race) it drives the level's route to
 // the finish instead of hunting, and reports
 //   autopilot: checkpoint K/N             (each checkpoint passed)
@@ -37,6 +43,7 @@ class LevelAutopilot : public Component {
   std::FILE* out = stdout;
 
   void Awake() override;
+  void OnDestroy() override;
   void Update() override;
 
   bool finished() const { return finished_; }
@@ -54,6 +61,8 @@ class LevelAutopilot : public Component {
   void watchStunts();
   void watchCourse();
   bool startCourse();
+  void aim();
+  bool clearShot() const;
 
   Ref<Autopilot> driver_;
   std::string scene_;
@@ -68,6 +77,10 @@ class LevelAutopilot : public Component {
   float bestAir_ = 0;
   bool course_ = false;
   float routeRadius_ = -1;  // the driver's own waypoint radius, before a race narrowed it
+  int missiles_ = -1;       // the HUD's stock as last seen
+  float nextShot_ = 0;      // game time before which it neither looks for a shot nor fires
+  bool fireHeld_ = false;   // the fire key is down this frame
+  int impactListener_ = 0;
 };
 
 }  // namespace wv

@@ -148,8 +148,14 @@ TEST_F(ArenaTest, TheAutopilotWinsLevelOneHeadless) {
   EXPECT_EQ(lines[1], "autopilot: level 1 start: enemies 2");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "autopilot: kill 1/2"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "autopilot: kill 2/2"), lines.end());
-  std::regex health(R"(autopilot: health -?\d+(\.\d+)?)");
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, health); }));
+  // Health lines come only when it is hit; it fires missiles at the enemies.
+  std::regex health(R"(autopilot: (health -?\d+(\.\d+)?|missile fired|missile hit \S+))");
+  for (const std::string& l : lines)
+    if (l.rfind("autopilot: health", 0) == 0 || l.rfind("autopilot: missile", 0) == 0) {
+      EXPECT_TRUE(std::regex_match(l, health)) << l;
+    }
+  EXPECT_GE(std::count(lines.begin(), lines.end(), "autopilot: missile fired"), 1);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "autopilot: missile hit EnemyCar2(Clone)"), lines.end());
   std::regex result(R"(autopilot: result WON stars [123] gold \+4\d\d cash \+[5-9]\d\d xp \+2\d\d)");
   EXPECT_TRUE(std::regex_match(lines.back(), result)) << lines.back();
   std::fclose(report);

@@ -138,7 +138,9 @@ void SessionTest::Boot(SessionOptions o) {
     {"name": "Timer", "components": [{"$type": "Timer"}]},
     {"name": "PlayerCarSpawner", "components": [{"$type": "PlayerCarSpawner", "selectableVehicles": ["PlayerCar1"],
       "PauseMenu": "Hud/Pause"}]},
-    {"name": "Pool", "components": [{"$type": "ObjectPool", "objectTemplates": ["HealthPack"], "amountToBuffer": [2]}]},
+    {"name": "Pool", "components": [{"$type": "ObjectPool",
+      "objectTemplates": ["HealthPack", "Missile", "AIMissile", "Explosion", "MissilePack"],
+      "amountToBuffer": [2, 2, 2, 3, 2]}]},
     {"name": "Reserves", "children": [)", reserves, R"(]},
     {"name": "Hud", "components": [{"$type": "Canvas"}, {"$type": "HudMenuManager", "gameOverMenu": "Hud/Results",
       "reviveMenu": "Hud/Revive"}], "children": [
