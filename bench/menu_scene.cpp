@@ -28,12 +28,14 @@
 #include "input/Input.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuModule.h"
+#include "online/OnlineModule.h"
 #include "profile/PlayerDataController.h"
 #include "profile/ProfileModule.h"
 #include "profile/RosterTypes.h"
 #include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
+#include "rooms/RoomService.h"
 #include "ui/Ui.h"
 
 using namespace wv;
@@ -64,6 +66,8 @@ std::unique_ptr<Engine> MenuEngine() {
   RegisterAdsTypes();
   RegisterPromoTypes();
   RegisterMenuTypes();
+  RegisterRoomsTypes();
+  RegisterOnlineTypes();
   InstallInput(*engine);
   InstallRenderer(*engine, RenderOptions{});
   InstallUi(*engine);

@@ -17,6 +17,8 @@
 #include "menus/MenuModule.h"
 #include "minimap/MiniMap.h"
 #include "nav/Navigation.h"
+#include "online/OnlineModule.h"
+#include "online/RoomsAutopilot.h"
 #include "physics/PhysicsService.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
@@ -25,6 +27,8 @@
 #include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
 #include "tween/TweenModule.h"
+#include "rooms/RoomService.h"
+#include "server/rooms/InProcessRoomHost.h"
 #include "ui/Ui.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/VehicleModule.h"
@@ -44,6 +48,7 @@ void RegisterModules() {
   RegisterAdSdkTypes();
   RegisterVehicleTypes();
   RegisterDestructibleTypes();
+  RegisterRoomsTypes();
   RegisterProfileTypes();
   RegisterRosterTypes();
   RegisterSharedUtilityTypes();
@@ -52,6 +57,7 @@ void RegisterModules() {
   RegisterPromoTypes();
   RegisterMenuTypes();
   RegisterCombatTypes();
+  RegisterOnlineTypes();
   RegisterArenaTypes();
   RegisterEffectsTypes();
 }
@@ -75,11 +81,15 @@ void InstallServices(Engine& engine, const RunOptions& options) {
   // Web requests complete at frame start; analytics sends through them.
   RegisterWebServices(engine);
   RegisterAnalyticsService(engine);
+  // The room service: its notices arrive at frame start, on the main thread;
+  // rooms.server = "local" runs the server itself inside the game.
+  InstallInProcessRoomHost();
+  InstallRoomService(engine);
 }
 
 namespace {
 // Each walk the menu autopilot can take from "UIScene".
-const char* const kWalks[] = {"menus"};
+const char* const kWalks[] = {"menus", "rooms"};
 }  // namespace
 
 bool IsAutopilotWalk(const std::string& walk) {
@@ -94,7 +104,7 @@ std::string AutopilotWalks() {
   return list;
 }
 
-void StartAutopilot(const std::string& startScene, const std::string& walk) {
+void StartAutopilot(const std::string& startScene, const std::string& walk, bool drivesOn) {
   // The driver: it takes whichever car the scene makes the player's.
   Autopilot* driver = InstallAutopilot(Engine::Get());
   // The arena's player: it starts each level and, in the levels mode, hunts
@@ -104,16 +114,21 @@ void StartAutopilot(const std::string& startScene, const std::string& walk) {
   // From the menu it walks the menus into level 1, plays it and comes back;
   // started in the arena it plays the level (or, without one, drives a lap of
   // the route) and quits.
-  // Other walks ("rooms", "matchmaking") start their own walkers here.
-  (void)walk;
-  if (startScene == "UIScene") {
+  // Walking "rooms", it goes into a room and its arena instead.
+  if (startScene == "UIScene" && walk == "rooms") {
+    SceneObject::Create("Autopilot")->AddComponent<RoomsAutopilot>();
+  } else if (startScene == "UIScene") {
     player->quitAfterResults = false;
     MenuAutopilot* menus = SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>();
     menus->arenaReturnsByItself = true;
   } else {
     // Started in a scene to play: without a car the run cannot do anything.
     driver->requireCar = true;
-    if (MConstants::CurrentGameMode != MConstants::GAME_MODES::LEVEL) driver->lapsToDrive = 1;
+    if (MConstants::CurrentGameMode != MConstants::GAME_MODES::LEVEL) {
+      // Free driving and tricks: the stunt area's ramps and the loop.
+      driver->routeName = "StuntRoute";
+      driver->lapsToDrive = drivesOn ? 0 : 1;
+    }
   }
 }
 
@@ -148,13 +163,16 @@ void SetUpSession(const RunOptions& options) {
 }
 
 void StartLevelSession(const RunOptions& options) {
+  if (options.level <= 0 && options.mode.empty()) return;
+  if (!PlayerDataController::Instance) {
+    std::string error;
+    auto tmpl = Template::Load("PlayerDataController", error);
+    if (!tmpl) return;
+    SceneObject* store = SceneObject::Instantiate(*tmpl);
+    if (!store || !PlayerDataController::Instance) return;
+    SurviveSceneLoads(store);
+  }
   if (options.level <= 0) return;
-  std::string error;
-  auto tmpl = Template::Load("PlayerDataController", error);
-  if (!tmpl) return;
-  SceneObject* store = SceneObject::Instantiate(*tmpl);
-  if (!store || !PlayerDataController::Instance) return;
-  SurviveSceneLoads(store);
   PlayerDataSerializeable& p = PlayerDataController::Instance->playerData;
   p.currentSelectLevel = options.level;
   p.CurrentEnvironment = 1;

@@ -27,7 +27,8 @@ const char* kUsage =
     "                        from the menus it walks into level 1, plays it and comes back; in the arena\n"
     "                        it plays the level (or without one drives a lap of the route) and quits\n"
     "  --walk NAME           with --autopilot from the menus: which walk to take (default: menus,\n"
-    "                        into level 1 and back)\n"
+    "                        into level 1 and back; rooms: quick match into a room of the room\n"
+    "                        service (rooms.server) and its arena, until --seconds is up)\n"
     "  --scene NAME          start in scene NAME instead of \"UIScene\"\n"
     "  --level N             start the arena at level N (1..16) of the levels mode, as level selection\n"
     "                        would; with --autopilot it plays the level and quits after the results\n"
@@ -271,7 +272,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   wv::app::StartLevelSession(args.run);
-  if (args.run.autopilot) wv::app::StartAutopilot(args.scene, args.run.walk);
+  if (args.run.autopilot) wv::app::StartAutopilot(args.scene, args.run.walk, args.seconds >= 0);
 
   // Headless runs step a fixed 1/60 s per frame; with a window the renderer
   // paces frames to the display and the measured time is used.

@@ -18,6 +18,7 @@
 #include "input/Input.h"
 #include "menus/MenuModule.h"
 #include "menus/OutOfCashMenu.h"
+#include "online/OnlineModule.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
 #include "profile/PlayerDataFile.h"
@@ -26,6 +27,7 @@
 #include "profile/UtilityTypes.h"
 #include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
+#include "rooms/RoomService.h"
 #include "ui/Text.h"
 #include "ui/Ui.h"
 #include "ui/UiDriver.h"
@@ -68,6 +70,8 @@ void RegisterMenuSceneTypes() {
   RegisterMenuTypes();
   RegisterTweenTypes();
   RegisterEffectsTypes();
+  RegisterRoomsTypes();
+  RegisterOnlineTypes();
 }
 
 namespace {
