@@ -188,6 +188,7 @@ BENCHMARK(BM_Level_Headless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 // One frame of the fixed run, on its own so that callgrind can count it alone.
 [[gnu::noinline]] void MeasuredFrame(Level& level, int64_t frame) {
   if (frame % 60 == 0) level.KeepAlive();
+  level.Launch(frame);
   level.engine->Frame(kFrame);
 }
 
