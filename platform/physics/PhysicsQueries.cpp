@@ -241,6 +241,13 @@ bool SegmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& lo
   return true;
 }
 
+// The grid of a large fixed mesh, if it has one.
+MeshRayGrid* rayGridOf(const btCollisionObject* obj) {
+  if (obj->getUserIndex() != kColliderObject) return nullptr;
+  auto* rec = static_cast<ColliderRecord*>(obj->getUserPointer());
+  return rec->rayGrid && obj->getCollisionShape() == rec->shape.get() ? rec->rayGrid.get() : nullptr;
+}
+
 }  // namespace
 
 int PhysicsWorld::RayClosestMany(const RayQuery* rays, int count, const QueryFilter& f, RaycastHit* hits, bool* hit) {
@@ -282,9 +289,13 @@ int PhysicsWorld::RayClosestMany(const RayQuery* rays, int count, const QueryFil
     for (btCollisionObject* obj : near.found) {
       btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
       if (!proxy || !SegmentMeetsBox(a, b, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
-      // As the world's own ray test does it: primitives exactly, the rest by Bullet.
-      if (cb.needsCollision(proxy))
-        btCollisionWorld::rayTestSingle(ta, tb, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
+      // As the world's own ray test does it: primitives exactly, the rest by Bullet
+      // (a large mesh through its grid, to the same hits).
+      if (!cb.needsCollision(proxy)) continue;
+      if (MeshRayGrid* grid = rayGridOf(obj)) {
+        if (grid->Raycast(ta, tb, obj, cb)) continue;
+      }
+      btCollisionWorld::rayTestSingle(ta, tb, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
     }
     if (cb.hits.empty()) continue;
     const auto& h = cb.hits.front();

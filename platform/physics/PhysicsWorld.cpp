@@ -151,6 +151,7 @@ void PhysicsWorld::destroyBulletObjects() {
   for (auto& b : bodies_) removeBody(b.get());
   for (auto& c : colliders_) {
     removeStandalone(c.get());
+    c->rayGrid.reset();
     c->shape.reset();
     c->triangles.reset();
   }
@@ -353,6 +354,7 @@ void PhysicsWorld::Flush() {
 }
 
 bool PhysicsWorld::buildShape(ColliderRecord* rec, Vector3 scale, bool asChild) {
+  rec->rayGrid.reset();
   rec->shape.reset();
   rec->triangles.reset();
   rec->edges.reset();
@@ -415,6 +417,7 @@ bool PhysicsWorld::buildShape(ColliderRecord* rec, Vector3 scale, bool asChild) 
       shape->setLocalScaling(ToBt(s));
       auto edges = std::make_unique<btTriangleInfoMap>();
       btGenerateInternalEdgeInfo(shape.get(), edges.get());
+      rec->rayGrid = MeshRayGrid::Build(*shape);
       rec->shape = std::move(shape);
       rec->triangles = std::move(tm);
       rec->edges = std::move(edges);
@@ -455,6 +458,7 @@ void PhysicsWorld::buildStandalone(ColliderRecord* rec) {
     if (!rec->refused)
       Debug::LogError("Physics: " + describeComponent(c) + " is left out of the world: its pose is not finite");
     rec->refused = true;
+    rec->rayGrid.reset();
     rec->shape.reset();
     return;
   }
@@ -532,6 +536,7 @@ void PhysicsWorld::rebuildBody(BodyRecord* body) {
       if (!c->refused)
         Debug::LogError("Physics: " + describeComponent(c->collider) + " is left out of the world: its pose is not finite");
       c->refused = true;
+      c->rayGrid.reset();
       c->shape.reset();
       continue;
     }

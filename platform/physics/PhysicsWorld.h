@@ -16,6 +16,7 @@
 
 #include "core/Object.h"
 #include "math/Quaternion.h"
+#include "physics/MeshRayGrid.h"
 #include "math/Vector3.h"
 #include "physics/Collider.h"
 #include "physics/Physics.h"
@@ -31,6 +32,7 @@ class WheelCollider;
 namespace detail {
 
 struct BodyRecord;
+class MeshRayGrid;
 class WheelSolver;
 
 // Tells the two kinds of records apart through btCollisionObject::getUserIndex().
@@ -48,6 +50,7 @@ struct ColliderRecord {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleMesh> triangles;
   std::unique_ptr<btTriangleInfoMap> edges;  // a mesh's shared edges, so bodies slide across them
+  std::unique_ptr<MeshRayGrid> rayGrid;       // a large mesh's shortcut for short rays (goes with shape)
   std::unique_ptr<btCollisionObject> object;  // own object: fixed geometry or a trigger
   bool inWorld = false;
   uint64_t syncedVersion = 0;  // transform version its Bullet pose was taken from

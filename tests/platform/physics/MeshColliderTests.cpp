@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "physics/BoxCollider.h"
@@ -12,6 +13,7 @@
 #include "physics/PhysicMaterial.h"
 #include "physics/Rigidbody.h"
 #include "physics/Physics.h"
+#include "math/Random.h"
 
 namespace wv::test {
 namespace {
@@ -115,6 +117,77 @@ TEST_F(MeshColliderTest, AFastSlidingBoxGlidesOverTheEdgesBetweenSmallTriangles)
   EXPECT_LT(highest, 0.05f) << "it hopped";
   EXPECT_LT(fastestPitch, 0.5f) << "it tumbled";
   EXPECT_GT(box->transform()->position().z, 0) << "it slid on";
+}
+
+// A hilly square of `n` x `n` quads, `size` m across, centred on the origin: flat
+// terraces (shared edges along the axes), slopes and bumps.
+std::shared_ptr<MeshData> Hills(float size, int n) {
+  auto m = std::make_shared<MeshData>();
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      float x = -size / 2 + size * static_cast<float>(i) / static_cast<float>(n);
+      float z = -size / 2 + size * static_cast<float>(j) / static_cast<float>(n);
+      float y = i < n / 4 ? 0.0f : std::round(std::sin(x * 0.15f) * 3 + std::cos(z * 0.2f) * 2) * (j % 7 == 0 ? 1.0f : 0.5f);
+      m->vertices.push_back({x, y, z});
+    }
+  const uint32_t row = static_cast<uint32_t>(n) + 1;
+  for (uint32_t j = 0; j < static_cast<uint32_t>(n); ++j)
+    for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
+      uint32_t a = j * row + i, b = a + 1, c = a + row, d = c + 1;
+      m->indices.insert(m->indices.end(), {a, c, b, b, c, d});
+    }
+  return m;
+}
+
+TEST_F(MeshColliderTest, ABatchOfRaysMeetsALargeMeshAsEachRayAloneDoesToTheLastBit) {
+  // Batched rays reach a large mesh's triangles by a shortcut of their own; they
+  // must find the very hit a ray alone finds, edges, corners and ties included.
+  SceneObject* ground = SceneObject::Create("Ground");
+  ground->transform()->SetPositionAndRotation({3, -1, 2}, Quaternion::Euler(0, 30, 0));
+  ground->transform()->SetLocalScale({1.5f, 1, 0.75f});
+  ground->AddComponent<MeshCollider>()->SetMesh(Hills(96, 48));
+  SceneObject* small = SceneObject::Create("Small");
+  small->transform()->SetPosition({0, 6, 0});
+  small->AddComponent<MeshCollider>()->SetMesh(Strip(4, 2));
+  Steps(1);
+
+  RandomStream random(11);
+  std::vector<RayQuery> rays;
+  for (int i = 0; i < 600; ++i) {
+    // On the mesh's own grid points and edges, or anywhere; short as a wheel's
+    // probe, a few metres, or long; straight down, tilted, level or upward.
+    Transform* t = ground->transform();
+    Vector3 local(std::round(random.Range(-48.0f, 48.0f)), 8, std::round(random.Range(-48.0f, 48.0f)));
+    if (i % 3 == 1) local.x += 1;  // an edge between two quads
+    Vector3 from = i % 3 == 2 ? Vector3(random.Range(-70.0f, 70.0f), random.Range(-2.0f, 10.0f), random.Range(-50.0f, 50.0f))
+                              : t->TransformPoint(local);
+    Vector3 dirs[] = {Vector3::down(), Vector3(random.Range(-0.3f, 0.3f), -1, random.Range(-0.3f, 0.3f)),
+                      Vector3(1, 0, 0), Vector3(0, 0, -1), random.OnUnitSphere(), Vector3(0.2f, 1, 0)};
+    const float lengths[] = {1.0f, 9.0f, 6.0f, 30.0f, 150.0f, Mathf::Infinity};
+    const float length = lengths[(i / 6) % 6];
+    RaycastHit below;
+    if (length == 1.0f && i % 3 != 2 && Physics::Raycast(from, Vector3::down(), below))
+      from = below.point + Vector3(0, 0.6f, 0);  // a wheel's probe just over the ground
+    rays.push_back({from, dirs[i % 6], length});
+  }
+  std::vector<RaycastHit> hits(rays.size());
+  std::unique_ptr<bool[]> found(new bool[rays.size()]);
+  const int n = Physics::RaycastMany(rays.data(), static_cast<int>(rays.size()), hits.data(), found.get());
+  int hitting = 0;
+  for (size_t i = 0; i < rays.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "ray " << i);
+    RaycastHit alone;
+    bool one = Physics::Raycast(rays[i].origin, rays[i].direction, alone, rays[i].maxDistance);
+    ASSERT_EQ(found[i], one);
+    if (!one) continue;
+    ++hitting;
+    EXPECT_EQ(hits[i].collider, alone.collider);
+    EXPECT_EQ(hits[i].distance, alone.distance);
+    EXPECT_EQ(hits[i].point, alone.point);
+    EXPECT_EQ(hits[i].normal, alone.normal);
+  }
+  EXPECT_EQ(n, hitting);
+  EXPECT_GT(hitting, 150) << "the rays meet the hills often enough to mean something";
 }
 
 }  // namespace
