@@ -48,11 +48,14 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     float fraction;
     btVector3 normal;
   };
-  mutable std::vector<Hit> hits;  // closest: one entry; all: one per collider
+  mutable Hit best{};              // closest: the nearest
+  mutable bool found = false;
+  mutable std::vector<Hit> hits;  // all: one per collider
 
   void record(ColliderRecord* rec, float fraction, const btVector3& normal) const {
     if (!collectAll) {
-      if (hits.empty() || fraction < hits[0].fraction) hits.assign(1, {rec, fraction, normal});
+      if (!found || fraction < best.fraction) best = {rec, fraction, normal};
+      found = true;
       return;
     }
     for (Hit& h : hits)
@@ -202,8 +205,8 @@ bool PhysicsWorld::RayClosest(Vector3 from, Vector3 dir, float maxDistance, cons
   float len = std::isfinite(maxDistance) ? maxDistance : Reach(from);
   RayCallback cb(*this, f, false, from, d, len);
   world_->rayTest(ToBt(from), ToBt(from + d * len), cb);
-  if (cb.hits.empty()) return false;
-  const auto& h = cb.hits.front();
+  if (!cb.found) return false;
+  const auto& h = cb.best;
   float dist = h.fraction * len;
   hit = toHit(h.rec, dist, from + d * dist, h.normal);
   return true;
@@ -213,9 +216,11 @@ namespace {
 
 // Every object whose broadphase box meets the given box and that the filter lets through.
 struct CollectObjects : btBroadphaseAabbCallback {
-  explicit CollectObjects(const QueryFilter& f) : filter(f) {}
+  CollectObjects(const QueryFilter& f, std::vector<btCollisionObject*>& store) : filter(f), found(store) {
+    found.clear();
+  }
   const QueryFilter& filter;
-  std::vector<btCollisionObject*> found;
+  std::vector<btCollisionObject*>& found;
   bool process(const btBroadphaseProxy* proxy) override {
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (objectPasses(obj, filter)) found.push_back(obj);
@@ -257,7 +262,10 @@ int PhysicsWorld::RayClosestMany(const RayQuery* rays, int count, const QueryFil
     float len;
     bool valid;
   };
-  std::vector<Segment> segs(static_cast<size_t>(std::max(count, 0)));
+  // Scratch kept between batches (queries run on the main thread only).
+  static std::vector<Segment> segs;
+  static std::vector<btCollisionObject*> nearby;
+  segs.assign(static_cast<size_t>(std::max(count, 0)), Segment{});
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
   bool any = false;
   for (int i = 0; i < count; ++i) {
@@ -277,7 +285,7 @@ int PhysicsWorld::RayClosestMany(const RayQuery* rays, int count, const QueryFil
     any = true;
   }
   if (!any) return 0;
-  CollectObjects near(f);
+  CollectObjects near(f, nearby);
   broadphase_->aabbTest(lo, hi, near);
   int hitCount = 0;
   for (int i = 0; i < count; ++i) {
@@ -297,8 +305,8 @@ int PhysicsWorld::RayClosestMany(const RayQuery* rays, int count, const QueryFil
       }
       btCollisionWorld::rayTestSingle(ta, tb, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
     }
-    if (cb.hits.empty()) continue;
-    const auto& h = cb.hits.front();
+    if (!cb.found) continue;
+    const auto& h = cb.best;
     float dist = h.fraction * s.len;
     hits[i] = toHit(h.rec, dist, s.from + s.dir * dist, h.normal);
     hit[i] = true;
