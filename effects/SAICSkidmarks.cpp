@@ -166,7 +166,7 @@ void SAICSkidmarks::RebuildMesh() {
   // rebuild rewrites only the slots that changed; the triangle list names
   // the drawn quads alone, so the drawing is that of a mesh made afresh.
   const size_t count = static_cast<size_t>(filled) * 4;
-  bool all = rewriteAll_ || m->vertices.size() > count || m != builtInto_;
+  bool all = rewriteAll_ || m->vertices.size() > count || m != builtInto_ || m->version() != builtVersion_;
   const int before = static_cast<int>(m->vertices.size() / 4);
   if (m->vertices.size() != count) {
     m->vertices.resize(count);
@@ -192,12 +192,21 @@ void SAICSkidmarks::RebuildMesh() {
   builtInto_ = m;
   // Quads whose far end has come into the fade get their darkness anew.
   const int fadeFrom = numMarks - ring + fadeMarks;
-  // Written in place (the list is only shortened at the end), as this runs every frame.
+  // Written in place (the list is only shortened at the end), as this runs every frame;
+  // up to the first slot drawn now and not before (or the other way), the list
+  // is what the last rebuild left.
   m->triangles.resize(static_cast<size_t>(filled) * 6);
+  drawnBefore_.resize(static_cast<size_t>(filled), 0);
   uint32_t* tri = m->triangles.data();
   size_t used = 0;
+  bool rewrite = all;
   for (int i = 0; i < filled; ++i) {
-    if (!drawn(i)) {
+    const bool now = drawn(i);
+    if (static_cast<bool>(drawnBefore_[static_cast<size_t>(i)]) != now) {
+      drawnBefore_[static_cast<size_t>(i)] = now;
+      rewrite = true;
+    }
+    if (!now) {
       // Not drawn (a strip's start, or its predecessor was overwritten): its
       // corners gather on the section itself, so the bounds keep to the marks.
       const Vector3& at = skidmarks[static_cast<size_t>(i)].pos;
@@ -209,14 +218,17 @@ void SAICSkidmarks::RebuildMesh() {
       continue;
     }
     if (fadeMarks > 0 && skidmarks[static_cast<size_t>(i)].lastIndex < fadeFrom) writeQuad(*m, i, true);
-    uint32_t d = static_cast<uint32_t>(i) * 4;
-    uint32_t* t = tri + used;
-    t[0] = d, t[1] = d + 2, t[2] = d + 1, t[3] = d + 2, t[4] = d + 3, t[5] = d + 1;
+    if (rewrite) {
+      uint32_t d = static_cast<uint32_t>(i) * 4;
+      uint32_t* t = tri + used;
+      t[0] = d, t[1] = d + 2, t[2] = d + 1, t[3] = d + 2, t[4] = d + 3, t[5] = d + 1;
+    }
     used += 6;
   }
   m->triangles.resize(used);
   updateBounds(*m, filled, all);
   m->MarkChanged(lowest_[1], highest_[1]);  // new bounds and a new version to upload
+  builtVersion_ = m->version();
 }
 
 void SAICSkidmarks::setLeaf(const Mesh& m, int slot, bool filled) {

@@ -83,6 +83,8 @@ class SAICSkidmarks : public Component {
   std::vector<bool> startLinked_;    // per slot: a strip start that already has a successor
   bool rewriteAll_ = true;
   const Mesh* builtInto_ = nullptr;  // the mesh the slots were last written into
+  uint64_t builtVersion_ = 0;        // its version when this last left it
+  std::vector<uint8_t> drawnBefore_;  // per slot: drawn at the last rebuild (its quad listed)
   std::vector<Vector3> lowest_, highest_;  // the tree: slot s is leaf maxMarks + s, node i joins 2i and 2i + 1
   std::vector<int> moved_;                 // slots whose corners this rebuild wrote
 };
