@@ -1,5 +1,7 @@
 #include "netlayer/NetConnection.h"
 
+#include "core/SceneObject.h"
+
 #include "netlayer/NetClient.h"
 #include "netlayer/NetLayer.h"
 #include "netlayer/NetServer.h"
@@ -8,7 +10,8 @@
 namespace wv {
 
 NetworkIdentity* NetConnection::playerObject() const {
-  return dynamic_cast<NetworkIdentity*>(Object::Resolve(player_));
+  auto* obj = dynamic_cast<SceneObject*>(Object::Resolve(player_));
+  return obj && !obj->isDestroying() ? obj->GetComponent<NetworkIdentity>() : nullptr;
 }
 
 void NetConnection::Disconnect(DisconnectCause cause) {

@@ -310,6 +310,14 @@ bool NetLayer::Spawn(SceneObject* obj, NetConnection* authority) {
     return false;
   }
   if (id->spawned()) return true;
+  // A template's copy is named after the template ("NAME(Clone)") unless renamed.
+  if (id->sceneId == 0 && id->assetId_.empty()) {
+    std::string name = obj->name();
+    const std::string clone = "(Clone)";
+    if (name.size() > clone.size() && name.compare(name.size() - clone.size(), clone.size(), clone) == 0)
+      name.resize(name.size() - clone.size());
+    if (IsSpawnable(name)) id->assetId_ = name;
+  }
   if (id->sceneId == 0 && id->assetId_.empty()) {
     Debug::LogError("Spawn: '" + obj->name() + "' was not made from a template the clients know.");
     return false;
@@ -339,6 +347,12 @@ bool NetLayer::Spawn(SceneObject* obj, NetConnection* authority) {
   }
   if (id->spawned()) server_->SendSpawnToReady(*id);
   return true;
+}
+
+SceneObject* NetLayer::Instantiate(const Template& tmpl, Vector3 position, Quaternion rotation) {
+  SceneObject* obj = SceneObject::Instantiate(tmpl, position, rotation);
+  if (auto* id = obj ? obj->GetComponent<NetworkIdentity>() : nullptr) id->assetId_ = tmpl.name();
+  return obj;
 }
 
 void NetLayer::Destroy(SceneObject* obj) {

@@ -21,6 +21,8 @@
 
 #include "core/Engine.h"
 #include "core/Object.h"
+#include "math/Quaternion.h"
+#include "math/Vector3.h"
 #include "netlayer/NetProtocol.h"
 #include "netlayer/NetRefusal.h"
 #include "netlayer/NetSessionHandler.h"
@@ -34,6 +36,7 @@ class NetworkIdentity;
 class NetworkBehaviour;
 class Matchmaker;
 class SceneObject;
+class Template;
 
 struct NetServerOptions {
   std::string bindAddress = "0.0.0.0";
@@ -106,6 +109,8 @@ class NetLayer : public EngineService {
   // and came from a registered template, or is a scene object) exist on every
   // ready client, with `authority` owning it; Destroy removes it everywhere.
   bool Spawn(SceneObject* obj, NetConnection* authority = nullptr);
+  // Makes a copy of a template that remembers the template's name for Spawn.
+  static SceneObject* Instantiate(const Template& tmpl, Vector3 position = {}, Quaternion rotation = {});
   void Destroy(SceneObject* obj);
   // Binds `player` to the connection as its one player object and spawns it.
   bool AddPlayerForConnection(NetConnection& conn, SceneObject* player);
