@@ -29,6 +29,8 @@ bool MatchmakerServer::Start(std::string& error) {
   http_->set_read_timeout(5, 0);
   http_->set_write_timeout(5, 0);
   http_->set_keep_alive_max_count(1000);
+  // Idle keep-alive connections close soon, so a stop never waits long on them.
+  http_->set_keep_alive_timeout(1);
   auto handle = [this](const httplib::Request& req, httplib::Response& res) {
     CoreRequest r;
     r.method = req.method;
