@@ -19,6 +19,8 @@
 #include "input/Input.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuModule.h"
+#include "netlayer/NetlayerModule.h"
+#include "netmatch/NetMatchModule.h"
 #include "profile/PlayerDataController.h"
 #include "profile/ProfileModule.h"
 #include "profile/RosterTypes.h"
@@ -50,10 +52,13 @@ std::unique_ptr<Engine> MenuEngine() {
   RegisterAdSdkTypes();
   RegisterAdsTypes();
   RegisterMenuTypes();
+  RegisterNetlayerTypes();
+  RegisterNetMatchTypes();
   InstallInput(*engine);
   InstallRenderer(*engine, RenderOptions{});
   InstallUi(*engine);
   InstallAdSdk(*engine);
+  InstallNetlayer(*engine);
   engine->LoadSceneNow("UIScene");
   engine->RunFrames(2);
   PlayerDataController::Instance->playerData.playerName = "Bench";  // no name prompt

@@ -10,11 +10,16 @@
 #include "menus/MenuAutopilot.h"
 #include "menus/MenuModule.h"
 #include "nav/Navigation.h"
+#include "netlayer/Matchmaker.h"
+#include "netlayer/NetlayerModule.h"
+#include "netmatch/MatchmakingAutopilot.h"
+#include "netmatch/NetMatchModule.h"
 #include "physics/PhysicsService.h"
 #include "profile/ProfileModule.h"
 #include "profile/RosterTypes.h"
 #include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
+#include "server/matchmaker/InProcessMatchmaker.h"
 #include "ui/Ui.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/VehicleModule.h"
@@ -38,6 +43,8 @@ void RegisterModules() {
   RegisterAdsTypes();
   RegisterMenuTypes();
   RegisterArenaTypes();
+  RegisterNetlayerTypes();
+  RegisterNetMatchTypes();
 }
 
 void InstallServices(Engine& engine, const RunOptions& options) {
@@ -59,11 +66,14 @@ void InstallServices(Engine& engine, const RunOptions& options) {
   // Web requests complete at frame start; analytics sends through them.
   RegisterWebServices(engine);
   RegisterAnalyticsService(engine);
+  // Host/client matches; "local" matchmaking serves one in this process when no other game does.
+  InstallNetlayer(engine);
+  InstallLocalMatchmakerHost(std::make_unique<mm::InProcessMatchmaker>());
 }
 
 namespace {
 // Each walk the menu autopilot can take from "UIScene".
-const char* const kWalks[] = {"menus"};
+const char* const kWalks[] = {"menus", "matchmaking"};
 }  // namespace
 
 bool IsAutopilotWalk(const std::string& walk) {
@@ -83,9 +93,10 @@ void StartAutopilot(const std::string& startScene, const std::string& walk) {
   Autopilot* driver = InstallAutopilot(Engine::Get());
   // From the menu it walks the menus into a level and back; started anywhere
   // else it drives a lap of the route and quits.
-  // Other walks ("rooms", "matchmaking") start their own walkers here.
-  (void)walk;
-  if (startScene == "UIScene") SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>();
+  // Other walks ("rooms") start their own walkers here.
+  if (startScene == "UIScene" && walk == "matchmaking")
+    SceneObject::Create("Autopilot")->AddComponent<MatchmakingAutopilot>();
+  else if (startScene == "UIScene") SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>();
   else driver->lapsToDrive = 1;
 }
 

@@ -123,7 +123,12 @@ void Matchmaker::Update() {
     send("/v1/match/heartbeat", std::move(body), [this, alive](bool ok, const Value&, const std::string& info) {
       if (alive.expired() || !*alive.lock()) return;
       heartbeatInFlight_ = false;
-      if (!ok) Debug::LogWarning("Matchmaker heartbeat failed: " + info);
+      if (ok) return;
+      Debug::LogWarning("Matchmaker heartbeat failed: " + info);
+      if (info == "No such match") {
+        hostedId_ = 0;
+        if (onConnectionDropped) onConnectionDropped(info);
+      }
     });
   }
 }
@@ -222,27 +227,26 @@ void Matchmaker::ListMatches(int startPageNumber, int resultPageSize, const std:
   body["eloScore"] = Value(eloScoreTarget);
   body["domain"] = Value(requestDomain);
   send("/v1/match/list", std::move(body), [callback](bool ok, const Value& answer, const std::string& info) {
-    std::vector<MatchInfoSnapshot> out;
     const Value* list = ok ? answer.find("matches") : nullptr;
-    if (ok && (!list || !list->isArray())) {
-      callback(false, "Matchmaker answer without a match list", out);
+    if (!list || !list->isArray()) {
+      callback(ok, info, nullptr);
       return;
     }
-    if (list)
-      for (const Value& m : list->asArray()) {
-        if (!m.isObject()) continue;
-        MatchInfoSnapshot s;
-        s.networkId = static_cast<uint64_t>(IntOf(m, "networkId"));
-        s.hostNodeId = static_cast<uint64_t>(IntOf(m, "hostNodeId"));
-        s.name = TextOf(m, "name");
-        s.currentSize = static_cast<int>(IntOf(m, "currentSize"));
-        s.maxSize = static_cast<int>(IntOf(m, "maxSize"));
-        const Value* p = m.find("isPrivate");
-        s.isPrivate = p && p->isBool() && p->asBool();
-        s.domain = static_cast<int>(IntOf(m, "domain"));
-        if (s.networkId != 0) out.push_back(std::move(s));
-      }
-    callback(ok, info, out);
+    std::vector<MatchInfoSnapshot> out;
+    for (const Value& m : list->asArray()) {
+      if (!m.isObject()) continue;
+      MatchInfoSnapshot s;
+      s.networkId = static_cast<uint64_t>(IntOf(m, "networkId"));
+      s.hostNodeId = static_cast<uint64_t>(IntOf(m, "hostNodeId"));
+      s.name = TextOf(m, "name");
+      s.currentSize = static_cast<int>(IntOf(m, "currentSize"));
+      s.maxSize = static_cast<int>(IntOf(m, "maxSize"));
+      const Value* p = m.find("isPrivate");
+      s.isPrivate = p && p->isBool() && p->asBool();
+      s.domain = static_cast<int>(IntOf(m, "domain"));
+      if (s.networkId != 0) out.push_back(std::move(s));
+    }
+    callback(ok, info, &out);
   });
 }
 

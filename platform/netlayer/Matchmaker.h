@@ -29,8 +29,9 @@ class Matchmaker {
  public:
   using BasicCallback = std::function<void(bool success, const std::string& extendedInfo)>;
   using MatchCallback = std::function<void(bool success, const std::string& extendedInfo, const MatchInfo& info)>;
+  // `matches` is null when the answer carried no list (a failure, or a success without one).
   using ListCallback =
-      std::function<void(bool success, const std::string& extendedInfo, const std::vector<MatchInfoSnapshot>& matches)>;
+      std::function<void(bool success, const std::string& extendedInfo, const std::vector<MatchInfoSnapshot>* matches)>;
 
   // `address` as the setting takes it; empty: the setting.
   explicit Matchmaker(std::string address = {});
@@ -58,6 +59,9 @@ class Matchmaker {
   size_t pending() const { return pending_; }
   // Per frame: finds the service, sends heartbeats, times out requests.
   void Update();
+  // Called when the service says the match this peer hosts is gone (it
+  // expired or was destroyed behind the host's back).
+  std::function<void(const std::string& info)> onConnectionDropped;
 
  private:
   struct Request {

@@ -217,8 +217,7 @@ void NetLayer::StopHost() {
     return;
   }
   handler().OnStopHost();
-  StopClient();
-  StopServer();
+  StopServer();  // its own client goes with it
 }
 
 void NetLayer::StopServer() {
@@ -231,17 +230,19 @@ void NetLayer::StopServer() {
     return;
   }
   handler().OnStopServer();
-  if (clientActive() && client_->isLocal()) {
-    // A host's client cannot outlive its server.
-    handler().OnStopClient();
-    client_.reset();
-  }
+  const bool hostClient = clientActive() && client_->isLocal();
+  // The server goes first: its clients hear it stop, and when this game's own
+  // client reports stopped the whole session is gone.
   server_->Stop();
   server_.reset();
   DestroyAllObjects(false);
   networkScene_.clear();
   pendingScene_.clear();
   sceneLoaded_ = false;
+  if (hostClient) {
+    client_.reset();
+    handler().OnStopClient();
+  }
   updatePacing();
 }
 
@@ -264,7 +265,8 @@ void NetLayer::StopClient() {
 }
 
 void NetLayer::updatePacing() {
-  bool want = active();
+  // A matchmaker conversation is part of the session too: its answers and timeouts run on the clock.
+  bool want = active() || matchMaker_ != nullptr;
   if (want == pacingHeld_) return;
   pacingHeld_ = want;
   if (Engine* e = Engine::Current()) {
@@ -584,9 +586,13 @@ NetStats NetLayer::stats() const { return stats_; }
 
 void NetLayer::StartMatchMaker() {
   if (!matchMaker_) matchMaker_ = std::make_unique<Matchmaker>();
+  updatePacing();
 }
 
-void NetLayer::StopMatchMaker() { matchMaker_.reset(); }
+void NetLayer::StopMatchMaker() {
+  matchMaker_.reset();
+  updatePacing();
+}
 
 // ---------------------------------------------------------------- calls
 

@@ -84,6 +84,13 @@ class NetworkBehaviour : public Component {
     field = value;
     if (!(old == value)) SetDirtyBit(bit);
   }
+  template <class T>
+  void SetSyncVar(T& field, const T& value, uint32_t bit) {
+    if (!(field == value)) {
+      field = value;
+      SetDirtyBit(bit);
+    }
+  }
   // True on the server only; otherwise logs a warning naming the operation.
   bool RequireServer(const char* operation) const;
   // True where a client is active; otherwise logs a warning naming the operation.

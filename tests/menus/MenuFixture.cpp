@@ -17,6 +17,9 @@
 #include "input/Input.h"
 #include "menus/MenuModule.h"
 #include "menus/OutOfCashMenu.h"
+#include "netlayer/NetLayer.h"
+#include "netlayer/NetlayerModule.h"
+#include "netmatch/NetMatchModule.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
 #include "profile/PlayerDataFile.h"
@@ -62,6 +65,8 @@ void RegisterMenuSceneTypes() {
   RegisterAdSdkTypes();
   RegisterAdsTypes();
   RegisterMenuTypes();
+  RegisterNetlayerTypes();
+  RegisterNetMatchTypes();
 }
 
 namespace {
@@ -113,6 +118,7 @@ MenuScene::MenuScene() : world(Options()) {
   RegisterWebServices(world.engine());
   RegisterAnalyticsService(world.engine());
   InstallAdSdk(world.engine());
+  InstallNetlayer(world.engine());
   FillAdverts(false);
 }
 

@@ -54,7 +54,7 @@ class NetProbe : public NetworkBehaviour {
   bool OnSerialize(NetWriter& w, bool initial) override;
   bool OnDeserialize(NetReader& r, bool initial) override;
 
-  void SetScore(int32_t v) { SetSyncVar<int32_t, NetProbe>(score, v, 1); }
+  void SetScore(int32_t v) { SetSyncVar(score, v, 1u); }
   void CmdBump(int32_t by) { SendCommand(kCmdBump, "CmdBump", by); }
   void RpcPing(int32_t v) { SendRpc(kRpcPing, "RpcPing", v); }
   void RunCmdBump(int32_t by) { bumps += by; }

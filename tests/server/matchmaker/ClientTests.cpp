@@ -69,10 +69,11 @@ TEST_F(MatchmakerClient, EachOperationIsAnsweredOnceWithTheHostsPortAndAddress) 
   EXPECT_NE(layer->serverPort(), 0);
   EXPECT_EQ(hosted.port, layer->serverPort());
   std::vector<MatchInfoSnapshot> found;
-  mm->ListMatches(0, 6, "", false, 0, 0, [&](bool ok, const std::string&, const std::vector<MatchInfoSnapshot>& l) {
+  mm->ListMatches(0, 6, "", false, 0, 0, [&](bool ok, const std::string&, const std::vector<MatchInfoSnapshot>* l) {
     ++lists;
     EXPECT_TRUE(ok);
-    found = l;
+    ASSERT_NE(l, nullptr);
+    found = *l;
   });
   ASSERT_TRUE(Until([&] { return lists == 1; }));
   ASSERT_EQ(found.size(), 1u);
@@ -133,9 +134,10 @@ TEST_F(MatchmakerClient, AServiceThatCannotBeReachedOrDoesNotAnswerInTimeIsAFail
     mm = std::make_unique<Matchmaker>(address);
     int answers = 0;
     std::string why;
-    mm->ListMatches(0, 6, "", false, 0, 0, [&](bool ok, const std::string& info, const std::vector<MatchInfoSnapshot>&) {
+    mm->ListMatches(0, 6, "", false, 0, 0, [&](bool ok, const std::string& info, const std::vector<MatchInfoSnapshot>* l) {
       ++answers;
       EXPECT_FALSE(ok);
+      EXPECT_EQ(l, nullptr);
       why = info;
     });
     ASSERT_TRUE(Until([&] { return answers > 0; }));
@@ -148,7 +150,7 @@ TEST_F(MatchmakerClient, AServiceThatCannotBeReachedOrDoesNotAnswerInTimeIsAFail
 TEST_F(MatchmakerClient, AStoppedMatchmakerCallsNothingBack) {
   mm = std::make_unique<Matchmaker>(Serve());
   int answers = 0;
-  mm->ListMatches(0, 6, "", false, 0, 0, [&](bool, const std::string&, const std::vector<MatchInfoSnapshot>&) {
+  mm->ListMatches(0, 6, "", false, 0, 0, [&](bool, const std::string&, const std::vector<MatchInfoSnapshot>*) {
     ++answers;
   });
   mm.reset();
@@ -169,7 +171,7 @@ TEST_F(MatchmakerClient, LocalFindsAGameServingOnTheLanElseServesOneInProcess) {
   ASSERT_TRUE(host->running());
   EXPECT_EQ(mm->baseAddress(), "http://127.0.0.1:" + std::to_string(host->port()));
   bool listed = false;
-  mm->ListMatches(0, 6, "", false, 0, 0, [&](bool ok, const std::string&, const std::vector<MatchInfoSnapshot>&) {
+  mm->ListMatches(0, 6, "", false, 0, 0, [&](bool ok, const std::string&, const std::vector<MatchInfoSnapshot>*) {
     listed = ok;
   });
   ASSERT_TRUE(Until([&] { return listed; }));
