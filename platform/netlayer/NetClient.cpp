@@ -267,9 +267,13 @@ void NetClient::handleSpawn(NetReader& r) {
       return refuse(NetRefusal::BadValue);
     }
     SceneObject* obj = SceneObject::Instantiate(*tmpl, position, rotation);
-    id = obj ? obj->GetComponent<NetworkIdentity>() : nullptr;
+    if (!obj) {
+      Debug::LogError("Spawn: template '" + asset + "' could not be made.");
+      return refuse(NetRefusal::BadValue);
+    }
+    id = obj->GetComponent<NetworkIdentity>();
     if (!id) {
-      if (obj) wv::DestroyImmediate(obj);
+      wv::DestroyImmediate(obj);
       Debug::LogError("Spawn: template '" + asset + "' has no NetworkIdentity.");
       return refuse(NetRefusal::BadValue);
     }

@@ -4,6 +4,7 @@
 // payload length and the payload. Inside the payloads, the ids of commands,
 // calls and replicated lists and their argument encodings are the game's
 // fixed ones (NetCodec); the framing around them is this layer's own.
+#include <cstddef>
 #include <cstdint>
 
 namespace wv {

@@ -71,9 +71,9 @@ void RegisterMenuSceneTypes() {
 
 namespace {
 
-EngineOptions Options() {
+EngineOptions Options(const std::vector<std::pair<std::string, std::string>>& extraScenes = {}) {
   EngineOptions o;
-  o.contentDir = MenuContent();
+  o.contentDir = MenuContent(extraScenes);
   return o;
 }
 
@@ -99,7 +99,10 @@ void ResetSessionState() {
 
 }  // namespace
 
-MenuScene::MenuScene() : world(Options()) {
+MenuScene::MenuScene() : MenuScene(std::vector<std::pair<std::string, std::string>>{}) {}
+
+MenuScene::MenuScene(const std::vector<std::pair<std::string, std::string>>& extraScenes)
+    : world(Options(extraScenes)) {
   RegisterMenuSceneTypes();
   Settings::Set("store.pageAddress", Value("https://store.example/details"));
   Settings::Set("store.packageId", Value("com.wreckvale.game"));

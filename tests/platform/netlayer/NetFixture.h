@@ -13,15 +13,13 @@
 
 #include "netlayer/NetLayer.h"
 #include "netlayer/NetProtocol.h"
-#include "netlayer/NetSocket.h"
 #include "netlayer/NetWriter.h"
 #include "netlayer/NetworkBehaviour.h"
 #include "netlayer/SyncList.h"
+#include "support/RawNetPeer.h"
 #include "support/TestWorld.h"
 
 namespace wv::test {
-
-using Bytes = std::vector<uint8_t>;
 
 constexpr int32_t kCmdBump = 1001;
 constexpr int32_t kCmdLabel = 1002;
@@ -71,35 +69,6 @@ class NetOther : public NetworkBehaviour {
 
 void RegisterNetProbeTypes();
 EngineOptions NetFixtureOptions();
-
-// A peer that frames messages by hand.
-class RawPeer {
- public:
-  struct Message {
-    NetMessage kind;
-    Bytes payload;
-  };
-
-  bool Connect(uint16_t port, uint32_t version = kNetProtocolVersion);
-  uint16_t Listen();
-  // One message in a packet of its own.
-  void Send(NetMessage kind, const Bytes& payload = {});
-  void Send(NetMessage kind, const NetWriter& payload) { Send(kind, payload.bytes()); }
-  void SendPacket(const Bytes& packet);
-  void Pump();
-  // Closes the socket, telling its peers `cause`.
-  void Close(DisconnectCause cause = DisconnectCause::Closed) { socket_.Close(static_cast<uint32_t>(cause)); }
-
-  bool connected = false, disconnected = false;
-  DisconnectCause cause = DisconnectCause::None;
-  std::vector<Message> received;
-  // Messages of one kind received so far.
-  std::vector<Bytes> Of(NetMessage kind) const;
-
- private:
-  NetSocket socket_;
-  uint32_t peer_ = 0;
-};
 
 // Records the callbacks; makes a NetProbe player for each connection that asks.
 class RecordingHandler : public NetSessionHandler {
