@@ -19,7 +19,7 @@ namespace {
 
 const char* kUsage =
     "usage: wreckvale-matchmaker [options]\n"
-    "  --port P            serve HTTP on port P (default 7778)\n"
+    "  --port P            serve HTTP on port P (default 7778; 0: any free port, named in the first log line)\n"
     "  --bind ADDRESS      the address to serve on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
     "  --expiry SECONDS    a match whose host sent no heartbeat for this long goes (default 6)\n"
     "  --rate N            requests per second per client address, twice that in a burst (default 20; 0: off)\n"
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--port") {
       const char* v = value("a port number");
-      if (!v || !Number(v, 1, 65535, n)) {
-        std::fprintf(stderr, "wreckvale-matchmaker: --port needs a port number 1..65535\n");
+      if (!v || !Number(v, 0, 65535, n)) {
+        std::fprintf(stderr, "wreckvale-matchmaker: --port needs a port number 0..65535\n");
         return 2;
       }
       options.port = static_cast<uint16_t>(n);
