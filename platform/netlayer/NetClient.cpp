@@ -37,6 +37,16 @@ void NetClient::StartLocal(NetServer& server) {
   active_ = true;
 }
 
+void NetClient::StartDetached() {
+  conn_ = NetConnection();
+  conn_.address_ = "detached";
+  conn_.welcomed_ = conn_.accepted_ = true;
+  conn_.openedAt_ = conn_.lastRefill_ = layer_.now();
+  conn_.tokens_ = layer_.limits().messagesPerSecond * 2;
+  conn_.byteTokens_ = layer_.limits().bytesPerSecond * 2;
+  active_ = true;
+}
+
 NetConnection& NetClient::connection() {
   if (server_) {
     if (NetConnection* local = server_->localConnection()) return *local;

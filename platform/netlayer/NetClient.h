@@ -23,6 +23,11 @@ class NetClient {
 
   bool Connect(const std::string& address, uint16_t port, std::string& error);
   void StartLocal(NetServer& server);
+  // Feeding the decoder in-process (fuzzing, tests): a client already welcomed
+  // by a server that is not on any socket, and a packet handled as if that
+  // server had sent it.
+  void StartDetached();
+  void HandlePacket(const uint8_t* data, size_t size) { onReceive(data, size); }
   // Leaves the server (it hears `Closed`).
   void Stop();
   bool active() const { return active_; }

@@ -206,6 +206,29 @@ bool NetLayer::StartClient(const std::string& address, uint16_t port) {
   return true;
 }
 
+bool NetLayer::StartDetachedClient() {
+  if (active()) return false;
+  client_ = std::make_unique<NetClient>(*this);
+  client_->StartDetached();
+  return true;
+}
+
+void NetLayer::FeedClientPacket(const uint8_t* data, size_t size) {
+  if (!clientActive() || client_->isLocal()) return;
+  ++polling_;
+  client_->HandlePacket(data, size);
+  --polling_;
+  runDeferredStops();
+}
+
+void NetLayer::FeedServerPacket(int connectionId, const uint8_t* data, size_t size) {
+  if (!serverActive()) return;
+  ++polling_;
+  server_->HandlePacket(connectionId, data, size);
+  --polling_;
+  runDeferredStops();
+}
+
 void NetLayer::StopHost() {
   if (polling_) {
     stopHostLater_ = true;

@@ -83,6 +83,13 @@ class NetLayer : public EngineService {
   bool StartServer(const NetServerOptions& options);
   bool StartHost(const NetServerOptions& options);
   bool StartClient(const std::string& address, uint16_t port);
+  // Feeding the decoders in-process (fuzzing, tests): a client of a server
+  // that is not on any socket, and packets handled as if they had arrived
+  // (for the client from its server; for the server from a connection),
+  // with the same care as packets from the network.
+  bool StartDetachedClient();
+  void FeedClientPacket(const uint8_t* data, size_t size);
+  void FeedServerPacket(int connectionId, const uint8_t* data, size_t size);
   // Binds the server's socket ahead of StartServer / StartHost, so its port
   // can be announced first (a matchmaker create); 0 on failure.
   uint16_t PrepareServer(const NetServerOptions& options, std::string& error);

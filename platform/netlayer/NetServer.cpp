@@ -136,6 +136,30 @@ void NetServer::onConnect(uint32_t peer, uint32_t data) {
   conns_[conn->id_] = std::move(conn);
 }
 
+NetConnection& NetServer::AddDetachedConnection(const std::string& address) {
+  auto conn = std::make_unique<NetConnection>();
+  conn->id_ = nextId_++;
+  conn->serverSide_ = true;
+  conn->accepted_ = true;
+  conn->address_ = address;
+  conn->openedAt_ = conn->lastRefill_ = layer_.now();
+  conn->tokens_ = layer_.limits().messagesPerSecond * 2;
+  conn->byteTokens_ = layer_.limits().bytesPerSecond * 2;
+  NetConnection& out = *conn;
+  conns_[conn->id_] = std::move(conn);
+  return out;
+}
+
+void NetServer::HandlePacket(int connectionId, const uint8_t* data, size_t size) {
+  NetConnection* conn = Find(connectionId);
+  if (!conn || conn->local_) return;
+  // A detached connection has no peer of its own: route through a pseudo one.
+  uint32_t peer = conn->peer_ ? conn->peer_ : 0x80000000u + static_cast<uint32_t>(connectionId);
+  if (!conn->peer_) byPeer_[peer] = connectionId;
+  onReceive(peer, data, size);
+  if (!conn->peer_) byPeer_.erase(peer);
+}
+
 void NetServer::onDisconnect(uint32_t peer) {
   auto it = byPeer_.find(peer);
   if (it == byPeer_.end()) return;

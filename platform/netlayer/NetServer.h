@@ -45,6 +45,12 @@ class NetServer {
   // Ends a connection: accepted ones get the disconnect handling at once.
   void Drop(NetConnection& conn, DisconnectCause cause);
 
+  // Feeding the decoder in-process (fuzzing, tests): an accepted connection
+  // that is not on the socket (what is sent to it goes nowhere), and a packet
+  // handled as if that connection had sent it.
+  NetConnection& AddDetachedConnection(const std::string& address);
+  void HandlePacket(int connectionId, const uint8_t* data, size_t size);
+
   // The local client's requests on a host (no messages).
   void HandleReady(NetConnection& conn);
   void HandleAddPlayer(NetConnection& conn);

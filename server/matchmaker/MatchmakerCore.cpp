@@ -19,7 +19,8 @@ struct BadRequest {
 CoreResponse Answer(int status, bool success, const std::string& info, json extra = json::object()) {
   extra["success"] = success;
   extra["info"] = info;
-  return {status, extra.dump()};
+  // The info may quote the request's own bytes (a parse error): never let them make the answer invalid.
+  return {status, extra.dump(-1, ' ', false, json::error_handler_t::replace)};
 }
 
 // Typed fields with defaults; a present field of the wrong type is a bad request.
@@ -95,7 +96,9 @@ CoreResponse StatusAnswer(StoreStatus s, const char* done) {
 
 }  // namespace
 
-std::string FailureBody(const std::string& info) { return json{{"success", false}, {"info", info}}.dump(); }
+std::string FailureBody(const std::string& info) {
+  return json{{"success", false}, {"info", info}}.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 MatchmakerCore::MatchmakerCore(MatchStore& store, CoreOptions options, std::function<double()> clock)
     : store_(store), options_(options), clock_(std::move(clock)), limiter_(options.requestsPerSecond) {}

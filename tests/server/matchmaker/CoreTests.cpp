@@ -173,6 +173,9 @@ TEST_F(Core, BadRequestsGetOneAnswerSayingWhy) {
   json notJson = CallText("list", "{\"page\":", "10.0.0.5", &status);
   EXPECT_EQ(notJson["info"].get<std::string>().rfind("Request is not JSON", 0), 0u);
   EXPECT_EQ(status, 400);
+  // A parse error that quotes bytes which are not UTF-8 still answers with valid JSON.
+  json quoted = CallText("list", "{\"page\": \xff\xfe", "10.0.0.5", &status);
+  EXPECT_EQ(quoted["info"].get<std::string>().rfind("Request is not JSON", 0), 0u);
   json large = CallText("list", std::string(17 * 1024, ' '), "10.0.0.5", &status);
   EXPECT_EQ(large["info"], "Request too large");
   EXPECT_EQ(status, 413);
