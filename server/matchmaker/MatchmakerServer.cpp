@@ -31,6 +31,8 @@ bool MatchmakerServer::Start(std::string& error) {
   http_->set_keep_alive_max_count(1000);
   // Idle keep-alive connections close soon, so a stop never waits long on them.
   http_->set_keep_alive_timeout(1);
+  // Answers go out at once (their header and body are separate writes).
+  http_->set_tcp_nodelay(true);
   auto handle = [this](const httplib::Request& req, httplib::Response& res) {
     CoreRequest r;
     r.method = req.method;
