@@ -14,6 +14,7 @@
 
 #include "server/matchmaker/MatchmakerServer.h"
 #include "server/matchmaker/MemoryMatchStore.h"
+#include "server/matchmaker/RedisMatchStore.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ const char* kUsage =
     "  --rate N            requests per second per client address, twice that in a burst (default 20; 0: off)\n"
     "  --max-body BYTES    the largest request accepted (default 16384)\n"
     "  --beacon            answer games looking for a matchmaker on the LAN (UDP, same port number)\n"
+    "  --redis HOST:PORT   keep the matches in this Redis, shared with every matchmaker that uses it\n"
+    "                      (default: in this process only)\n"
+    "  --redis-prefix NAME the prefix of the matchmaker's Redis keys (default wvmm)\n"
     "  --help              this text\n"
     "Every request is a POST of a JSON object to /v1/match/{create,list,join,destroy,drop,attributes,heartbeat}\n"
     "and gets one JSON answer with \"success\" and \"info\".\n";
@@ -56,6 +60,7 @@ int main(int argc, char** argv) {
   wv::mm::ServerOptions options;
   options.port = 7778;
   double expiry = 6;
+  std::string redis, prefix = "wvmm";
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](const char* what) -> const char* {
@@ -101,22 +106,46 @@ int main(int argc, char** argv) {
       options.core.maxBodyBytes = static_cast<size_t>(n);
     } else if (arg == "--beacon") {
       options.beacon = true;
+    } else if (arg == "--redis") {
+      const char* v = value("HOST:PORT");
+      std::string host;
+      int rport = 0;
+      if (!v || !wv::ParseRedisAddress(v, host, rport)) {
+        std::fprintf(stderr, "wreckvale-matchmaker: --redis needs HOST:PORT\n");
+        return 2;
+      }
+      redis = v;
+    } else if (arg == "--redis-prefix") {
+      const char* v = value("a key prefix");
+      if (!v || !*v) return 2;
+      prefix = v;
     } else {
       std::fprintf(stderr, "wreckvale-matchmaker: unknown option %s (see --help)\n", arg.c_str());
       return 2;
     }
   }
 
-  std::unique_ptr<wv::mm::MatchStore> store = std::make_unique<wv::mm::MemoryMatchStore>(expiry);
-  wv::mm::MatchmakerServer server(*store, options, Log);
+  std::unique_ptr<wv::mm::MatchStore> store;
   std::string error;
+  if (redis.empty()) {
+    store = std::make_unique<wv::mm::MemoryMatchStore>(expiry);
+  } else {
+    auto shared = std::make_unique<wv::mm::RedisMatchStore>(prefix, expiry);
+    if (!shared->Connect(redis, error)) {
+      Log(error);
+      return 1;
+    }
+    store = std::move(shared);
+  }
+  wv::mm::MatchmakerServer server(*store, options, Log);
   if (!server.Start(error)) {
     Log("cannot start: " + error);
     return 1;
   }
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);
-  Log("serving on " + options.bindAddress + ":" + std::to_string(server.port()) + " (matches kept in memory)");
+  Log("serving on " + options.bindAddress + ":" + std::to_string(server.port()) +
+      (redis.empty() ? " (matches kept in memory)" : " (matches kept in Redis at " + redis + ", keys " + prefix + ":*)"));
   while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   Log("stopping");
   server.Stop();

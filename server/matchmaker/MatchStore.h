@@ -34,7 +34,7 @@ struct ListQuery {
 
 // What a join found, or why it failed.
 struct JoinResult {
-  enum class Status { Joined, NoSuchMatch, Full, WrongPassword } status = Status::NoSuchMatch;
+  enum class Status { Joined, NoSuchMatch, Full, WrongPassword, Unavailable } status = Status::NoSuchMatch;
   MatchRecord match;
   uint64_t nodeId = 0;
   std::string nodeToken;
@@ -47,7 +47,8 @@ class MatchStore {
   virtual ~MatchStore() = default;
   // Stores a new match (its id and the host's node id are filled in); false when the store is unavailable.
   virtual bool Create(MatchRecord& match, double now) = 0;
-  virtual std::vector<MatchRecord> List(const ListQuery& query, double now) = 0;
+  // False when the store is unavailable.
+  virtual bool List(const ListQuery& query, double now, std::vector<MatchRecord>& out) = 0;
   virtual JoinResult Join(uint64_t networkId, int domain, const std::string& password, double now) = 0;
   virtual StoreStatus Destroy(uint64_t networkId, int domain, const std::string& hostToken) = 0;
   // The host (its token) or the node itself (its own token) may drop a node.

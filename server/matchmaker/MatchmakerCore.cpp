@@ -159,8 +159,10 @@ CoreResponse MatchmakerCore::Handle(const CoreRequest& req) {
       q.filterOutPrivate = BoolField(body, "filterOutPrivate", false);
       IntField(body, "eloScore", 0, INT32_MIN, INT32_MAX);
       q.domain = static_cast<int>(IntField(body, "domain", 0, INT32_MIN, INT32_MAX));
+      std::vector<MatchRecord> page;
+      if (!store_.List(q, now, page)) return Answer(503, false, "Match storage unavailable");
       json matches = json::array();
-      for (const MatchRecord& m : store_.List(q, now)) matches.push_back(MatchJson(m));
+      for (const MatchRecord& m : page) matches.push_back(MatchJson(m));
       return Answer(200, true, "", json{{"matches", std::move(matches)}});
     }
     if (op == "join") {
@@ -174,6 +176,7 @@ CoreResponse MatchmakerCore::Handle(const CoreRequest& req) {
       switch (r.status) {
         case JoinResult::Status::NoSuchMatch: return Answer(404, false, "No such match");
         case JoinResult::Status::WrongPassword: return Answer(403, false, "Wrong password");
+        case JoinResult::Status::Unavailable: return Answer(503, false, "Match storage unavailable");
         case JoinResult::Status::Full:
           say("match " + std::to_string(id) + " is full");
           return Answer(409, false, "Match is full");

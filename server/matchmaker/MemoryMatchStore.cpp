@@ -50,11 +50,11 @@ bool MemoryMatchStore::Create(MatchRecord& match, double now) {
   return true;
 }
 
-std::vector<MatchRecord> MemoryMatchStore::List(const ListQuery& q, double now) {
+bool MemoryMatchStore::List(const ListQuery& q, double now, std::vector<MatchRecord>& out) {
   std::lock_guard<std::mutex> lock(mutex_);
   expireLocked(now);
   std::string filter = Lower(q.nameFilter);
-  std::vector<MatchRecord> out;
+  out.clear();
   int skip = q.page * q.pageSize;
   for (auto& [id, e] : matches_) {
     const MatchRecord& m = e.match;
@@ -70,7 +70,7 @@ std::vector<MatchRecord> MemoryMatchStore::List(const ListQuery& q, double now) 
     out.push_back(std::move(r));
     if (static_cast<int>(out.size()) >= q.pageSize) break;
   }
-  return out;
+  return true;
 }
 
 JoinResult MemoryMatchStore::Join(uint64_t networkId, int domain, const std::string& password, double now) {

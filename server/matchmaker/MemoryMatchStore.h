@@ -13,7 +13,13 @@ class MemoryMatchStore : public MatchStore {
   explicit MemoryMatchStore(double expirySeconds = 6) : expiry_(expirySeconds) {}
 
   bool Create(MatchRecord& match, double now) override;
-  std::vector<MatchRecord> List(const ListQuery& query, double now) override;
+  bool List(const ListQuery& query, double now, std::vector<MatchRecord>& out) override;
+  // The listed page as a value (tests and benchmarks).
+  std::vector<MatchRecord> List(const ListQuery& query, double now) {
+    std::vector<MatchRecord> out;
+    List(query, now, out);
+    return out;
+  }
   JoinResult Join(uint64_t networkId, int domain, const std::string& password, double now) override;
   StoreStatus Destroy(uint64_t networkId, int domain, const std::string& hostToken) override;
   StoreStatus Drop(uint64_t networkId, uint64_t nodeId, int domain, const std::string& token) override;
