@@ -91,9 +91,16 @@ TEST_F(Lobby, ALonePlayerCannotBecomeReadyExceptInSinglePlayer) {
   for (const Case& c : cases) {
     c.start();
     ASSERT_NE(HostPlayer(), nullptr) << c.what;
+    int readied = 0;
+    HostPlayer()->becameReady.Subscribe(this, [&](LobbyNetworkPlayer*) { ++readied; });
     HostPlayer()->CmdSetReady();
-    EXPECT_EQ(HostPlayer()->ready(), c.ready) << c.what;
+    // Ready alone means all are ready: a single player moves on to the match at once.
+    EXPECT_EQ(readied, c.ready ? 1 : 0) << c.what;
+    EXPECT_EQ(nm().m_SceneChangeMode, c.ready ? SceneChangeMode::Game : SceneChangeMode::None) << c.what;
+    EXPECT_FALSE(HostPlayer()->ready()) << c.what;  // never set, or cleared for the match
     EXPECT_EQ(nm().hasSufficientPlayers(), c.ready) << c.what;
+    HostPlayer()->becameReady.Unsubscribe(this);
+    nm().m_SceneChangeMode = SceneChangeMode::None;
     nm().Disconnect();
     world.Step(2);
   }
@@ -105,14 +112,9 @@ TEST_F(Lobby, ANewcomerClearsEveryonesReadyFlag) {
   uint32_t aId = Join(a);
   Command(a, aId, L::kCmdSetReady);
   ASSERT_TRUE(Until([&] { return Player(aId)->ready(); }));
-  HostPlayer()->CmdSetReady();
-  ASSERT_TRUE(HostPlayer()->ready());
-  ASSERT_TRUE(nm().AllPlayersReady());
   a.received.clear();
   Join(b);
-  EXPECT_FALSE(HostPlayer()->ready());
   EXPECT_FALSE(Player(aId)->ready());
-  EXPECT_FALSE(nm().AllPlayersReady());
   // The first client hears its flag go: a delta with bit 1 and false.
   ASSERT_TRUE(Until([&] {
     for (const Bytes& s : a.Of(NetMessage::State))
