@@ -344,3 +344,59 @@ TEST_F(Host, ASceneChangeReadiesClientsAgainAndNamesTheScenesObjects) {
 
 }  // namespace
 }  // namespace wv::test
+
+namespace wv::test {
+namespace {
+
+class Dedicated : public NetTest {};
+
+TEST_F(Dedicated, ADedicatedServersOwnCommandsGoNowhereAndItsCallsAndListsReachTheClients) {
+  NetServerOptions o;
+  o.bindAddress = "127.0.0.1";
+  ASSERT_TRUE(layer->StartServer(o));
+  EXPECT_TRUE(layer->serverActive());
+  EXPECT_FALSE(layer->clientActive());
+  RawPeer peer;
+  JoinRaw(peer);
+  uint32_t mine = NetIdOfPlayer(1);
+  NetProbe* probe = ProbeOf(mine);
+  // The server's own copy has no client to send from.
+  probe->CmdBump(1);
+  EXPECT_TRUE(world.log().ContainsExact("Command function CmdBump called on server."));
+  EXPECT_EQ(probe->bumps, 0);
+  // A call from the server goes to the clients only (no local client runs it).
+  peer.received.clear();
+  probe->RpcPing(4);
+  ASSERT_TRUE(Until([&] { return !peer.Of(NetMessage::Rpc).empty(); }));
+  EXPECT_TRUE(probe->pings.empty());
+  // A whole-list replacement travels in the next delta under the list's bit.
+  probe->samples.Assign({7, 8});
+  ASSERT_TRUE(Until([&] { return !peer.Of(NetMessage::State).empty(); }));
+  NetWriter delta;
+  delta.WritePackedUInt32(mine);
+  delta.WriteByte(0);
+  delta.WriteUInt16(5);
+  delta.WriteByte(4);
+  delta.WriteUInt16(2);
+  delta.WriteByte(7);
+  delta.WriteByte(8);
+  EXPECT_EQ(peer.Of(NetMessage::State)[0], delta.bytes());
+  layer->StopServer();
+  EXPECT_FALSE(world.engine().realtimePacingHeld());
+}
+
+TEST_F(Dedicated, CallsSentWhereNoServerRunsAreLoggedAndDropped) {
+  // No session at all: a call has no server to go from, a command no client.
+  SceneObject* obj = SceneObject::Create("Loose");
+  obj->AddComponent<NetworkIdentity>();
+  auto* probe = obj->AddComponent<NetProbe>();
+  probe->RpcPing(1);
+  probe->CmdBump(1);
+  EXPECT_TRUE(world.log().ContainsExact("RPC Function RpcPing called on client."));
+  EXPECT_TRUE(world.log().ContainsExact("Command function CmdBump called on server."));
+  EXPECT_TRUE(probe->pings.empty());
+  EXPECT_EQ(probe->bumps, 0);
+}
+
+}  // namespace
+}  // namespace wv::test
