@@ -422,7 +422,7 @@ void NetworkManager::OnStopServer() {
 }
 
 void NetworkManager::OnStartHost() {
-  Debug::Log("OnStartHost ");
+  Debug::Log("OnStartHost");
   auto callback = std::move(m_NextHostStartedCallback);
   m_NextHostStartedCallback = nullptr;
   if (callback) callback();

@@ -12,6 +12,7 @@
 #include "netlayer/NetReader.h"
 #include "netlayer/NetworkIdentity.h"
 #include "netmatch/AutoMatching.h"
+#include "netmatch/Fader.h"
 #include "netmatch/NetworkVehiclePlayer.h"
 #include "profile/MConstants.h"
 #include "profile/SpawnManager.h"
@@ -216,12 +217,16 @@ TEST_F(MatchFlow, AClientReadyBeforeTheSpawnPointsExistGetsItsCarWhenTheyCome) {
 TEST_F(MatchFlow, ReturningToTheMenuAlwaysEndsInTheGarageOfTheMenuScene) {
   nm().StartSinglePlayerMode([] { NetworkManager::s_Instance->ProgressToGameScene(); });
   ASSERT_TRUE(Until([&] { return ActiveSceneIs("ZurodEdor_Iviva"); }));
+  auto* overlay = Get<Fader>("NetworkManager/LoadingOverlay");
   nm().ReturnToMenu(0);
   EXPECT_EQ(nm().state, NetworkState::Inactive);
+  // The loading overlay covers the move, and the menu takes it away.
+  ASSERT_TRUE(Until([&] { return overlay->isFadedIn(); }));
   ASSERT_TRUE(Until([&] { return ActiveSceneIs("UIScene") && MainMenuManager::Instance; }));
   world.Step(2);
   EXPECT_EQ(menu().currentMenuName, MenuNames::VEHICLE_MENU);
   EXPECT_FALSE(layer().active());
+  ASSERT_TRUE(Until([&] { return overlay->isClear(); }));
 }
 
 }  // namespace
