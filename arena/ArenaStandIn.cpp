@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdsManager.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
@@ -90,6 +91,8 @@ void ArenaStandIn::ResetCar() {
 
 void ArenaStandIn::Update() {
   if (Input::backKeyDown()) {
+    // The banner belongs to gameplay: it must not follow the player into the menus.
+    if (AdsManager* ads = AdsManager::instance) ads->RemoveBanner();
     SceneManager::LoadScene(menuScene);
     return;
   }

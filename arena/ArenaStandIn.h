@@ -4,7 +4,7 @@
 // car) at the start pose the session's mode and level give, shows the mode and
 // level on screen, puts the car back at a start pose when it falls into an
 // out-of-bounds volume ("SurfaceCollider"), and goes back to "UIScene" on the
-// back key.
+// back key, hiding the advert banner first.
 #include <string>
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include "core/TypeRegistry.h"
 #include "input/Input.h"
 #include "menus/MainMenuManager.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "ui/UiDriver.h"
 
 namespace wv {

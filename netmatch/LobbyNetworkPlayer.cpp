@@ -7,7 +7,7 @@
 #include "core/SceneObject.h"
 #include "core/Text.h"
 #include "menus/MainMenuManager.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "netlayer/NetConnection.h"
 #include "netlayer/NetLayer.h"
 #include "netmatch/LobbyPlayer.h"

@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "core/SceneObject.h"
 #include "core/Text.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "netlayer/Matchmaker.h"
 #include "netmatch/AutoMatching.h"
 #include "netmatch/LobbyNetworkPlayer.h"

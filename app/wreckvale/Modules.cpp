@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AnalyticsReporter.h"
+#include "ads/PromoModule.h"
 #include "adsdk/AdSdk.h"
 #include "analytics/AnalyticsService.h"
 #include "arena/ArenaModule.h"
@@ -41,6 +42,7 @@ void RegisterModules() {
   RegisterSharedUtilityTypes();
   RegisterAnalyticsTypes();
   RegisterAdsTypes();
+  RegisterPromoTypes();
   RegisterMenuTypes();
   RegisterArenaTypes();
   RegisterNetlayerTypes();

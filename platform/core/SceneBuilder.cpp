@@ -217,6 +217,8 @@ void SceneBuilder::ApplyComponent(SceneObject* obj, const Value& entry, bool mer
     if (!f) fail("unknown field");
     try {
       f->read(f->locate(comp), v, *this);
+      if (f->check)
+        if (std::string bad = f->check(f->locate(comp)); !bad.empty()) throw FieldError(bad);
     } catch (FieldError& e) {
       if (!e.where.empty()) curField_ = key + (e.where[0] == '[' ? "" : ".") + e.where;
       fail(e.what());

@@ -72,6 +72,8 @@ struct FieldInfo {
   void (*read)(void* field, const Value& v, ReadContext& ctx) = nullptr;
   Value (*write)(const void* field) = nullptr;
   void (*copy)(const void* src, void* dst, const CloneContext& ctx) = nullptr;
+  // Optional: "" when the value read fits, else what is wrong with it (the load then fails).
+  std::function<std::string(const void* field)> check;
 };
 
 struct MethodInfo {
@@ -119,6 +121,9 @@ class TypeBuilder {
 
   template <class F, class C>
   TypeBuilder& field(std::string name, F C::*member);
+  // A field whose value from data must also pass `check` ("" when it fits, else why not).
+  template <class F, class C>
+  TypeBuilder& field(std::string name, F C::*member, std::string (*check)(const F&));
 
   template <class C, class R, class... A>
   TypeBuilder& method(std::string name, R (C::*fn)(A...));
@@ -217,6 +222,8 @@ void ReadStruct(const Value& v, T& out, ReadContext& ctx) {
     if (ctx.tolerant() && val.isNull()) continue;
     try {
       f->read(f->locate(&out), val, ctx);
+      if (f->check)
+        if (std::string bad = f->check(f->locate(&out)); !bad.empty()) throw FieldError(bad);
     } catch (FieldError& e) {
       e.Prepend(key);
       throw;
@@ -329,7 +336,7 @@ void Read(const Value& v, T& out, ReadContext& ctx) {
     if (!v.isString()) Fail("expected an asset name, got " + Describe(v));
     std::string err;
     auto asset = Assets::Load<Target>(v.asString(), &err);
-    if (!asset) Fail("asset '" + v.asString() + "' not found" + (err.empty() ? "" : ": " + err));
+    if (!asset) Fail("asset '" + v.asString() + "' " + (err.empty() ? "not found" : "cannot be loaded: " + err));
     out = T(v.asString(), asset);
   } else if constexpr (std::is_class_v<T>) {
     ReadStruct(v, out, ctx);
@@ -479,6 +486,14 @@ TypeBuilder<T>& TypeBuilder<T>::field(std::string name, F C::*member) {
   f.write = &reflect_detail::FieldOps<F>::WriteField;
   f.copy = &reflect_detail::FieldOps<F>::CopyField;
   info_->fields.push_back(std::move(f));
+  return *this;
+}
+
+template <class T>
+template <class F, class C>
+TypeBuilder<T>& TypeBuilder<T>::field(std::string name, F C::*member, std::string (*check)(const F&)) {
+  field(std::move(name), member);
+  info_->fields.back().check = [check](const void* value) { return check(*static_cast<const F*>(value)); };
   return *this;
 }
 

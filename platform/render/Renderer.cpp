@@ -272,12 +272,29 @@ bool Renderer::CaptureFrame(int superSize, int& width, int& height, std::vector<
   }
   FrameRequest req;
   req.superSize = std::clamp(superSize, 1, kMaxSuperSize);
+  Vector2 window = backend_->drawableSize();
+  if (std::string why = CheckCaptureSize(static_cast<int>(window.x), static_cast<int>(window.y), req.superSize);
+      !why.empty()) {
+    if (error) *error = why;
+    return false;
+  }
   req.capture = true;
   req.resolutionScale = GraphicsQuality::resolutionScale();
-  req.msaaSamples = GraphicsQuality::antiAliasing();
+  // A capture drawn larger than the window is smoothed by its size already; multisampling
+  // it too would multiply the memory it takes.
+  req.msaaSamples = req.superSize > 1 ? 0 : GraphicsQuality::antiAliasing();
   req.shadows = GraphicsQuality::shadows();
   req.shadowResolution = GraphicsQuality::current().shadowResolution;
   return renderFrame(req, &rgba, &width, &height, error);
+}
+
+std::string Renderer::CheckCaptureSize(int width, int height, int superSize) {
+  int64_t w = static_cast<int64_t>(width) * superSize, h = static_cast<int64_t>(height) * superSize;
+  if (w <= kMaxCaptureSide && h <= kMaxCaptureSide && w * h <= kMaxCapturePixels) return {};
+  return "a " + std::to_string(width) + "x" + std::to_string(height) + " window at " + std::to_string(superSize) +
+         " times its size makes a " + std::to_string(w) + "x" + std::to_string(h) +
+         " picture; screenshots are at most " + std::to_string(kMaxCaptureSide) + " pixels a side and " +
+         std::to_string(kMaxCapturePixels) + " pixels in all";
 }
 
 bool Renderer::SaveScreenshot(const std::string& path, int superSize, std::string* error) {

@@ -7,6 +7,7 @@
 #include "core/Application.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
+#include "core/Text.h"
 #include "core/Time.h"
 #include "math/Mathf.h"
 #include "nav/Navigation.h"
@@ -108,8 +109,19 @@ void Autopilot::OnDestroy() { detach(); }
 void Autopilot::FixedUpdate() {
   CarController* c = driven();
   if (c != attached_.get()) attach(c);
-  if (!c || !c->isActiveAndEnabled()) return;
   float dt = Time::deltaTime();
+  if (!c) {
+    // A lap to drive and nothing to drive it with: the run has failed, not finished.
+    carlessTime_ += dt;
+    if (lapsToDrive > 0 && !lapsDone_ && carlessTime_ >= noCarTimeout) {
+      lapsDone_ = true;
+      say("autopilot: no car to drive after " + ToText(noCarTimeout) + " s");
+      Application::Quit(1);
+    }
+    return;
+  }
+  carlessTime_ = 0;
+  if (!c->isActiveAndEnabled()) return;
   drive(*c, dt);
 
   if (c->groundedWheelCount() == 0) {

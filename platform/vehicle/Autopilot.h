@@ -35,6 +35,9 @@ class Autopilot : public Component {
   // Laps of the route to drive before it logs a summary and quits the game
   // (a run started straight in the arena); 0: it drives on.
   int lapsToDrive = 0;
+  // With laps to drive, the run fails (status 1) when no car appears within this many
+  // game seconds.
+  float noCarTimeout = 3;
   std::FILE* out = stdout;  // where the report lines go; null: nowhere
 
   // What the run has shown so far.
@@ -69,6 +72,7 @@ class Autopilot : public Component {
   float stuckTime_ = 0, reverseTime_ = 0, flippedTime_ = 0, outsideTime_ = 0, sinceReport_ = 0, spell_ = 0;
   bool outside_ = false;
   bool lapsDone_ = false;
+  float carlessTime_ = 0;
 };
 
 // Adds an autopilot that survives scene loads and drives the player's car.

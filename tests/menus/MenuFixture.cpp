@@ -5,6 +5,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AnalyticsReporter.h"
+#include "ads/PromoModule.h"
 #include "adsdk/AdSdk.h"
 #include "adsdk/HouseAdService.h"
 #include "analytics/AnalyticsService.h"
@@ -20,6 +21,7 @@
 #include "netlayer/NetLayer.h"
 #include "netlayer/NetlayerModule.h"
 #include "netmatch/NetMatchModule.h"
+#include "physics/PhysicsService.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
 #include "profile/PlayerDataFile.h"
@@ -31,6 +33,7 @@
 #include "ui/Text.h"
 #include "ui/Ui.h"
 #include "ui/UiDriver.h"
+#include "vehicle/VehicleModule.h"
 #include "web/WebService.h"
 
 namespace wv::test {
@@ -55,6 +58,9 @@ std::string MenuContent(const std::vector<std::pair<std::string, std::string>>& 
 }
 
 void RegisterMenuSceneTypes() {
+  // The scene names the networked cars, whose templates are built when it loads.
+  RegisterPhysicsTypes();
+  RegisterVehicleTypes();
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
@@ -64,6 +70,7 @@ void RegisterMenuSceneTypes() {
   RegisterAnalyticsTypes();
   RegisterAdSdkTypes();
   RegisterAdsTypes();
+  RegisterPromoTypes();
   RegisterMenuTypes();
   RegisterNetlayerTypes();
   RegisterNetMatchTypes();
@@ -116,6 +123,7 @@ MenuScene::MenuScene(const std::vector<std::pair<std::string, std::string>>& ext
   }
   ResetSessionState();
   InstallInput(world.engine());
+  InstallPhysics(world.engine());
   InstallRenderer(world.engine(), RenderOptions{});
   InstallUi(world.engine());
   RegisterWebServices(world.engine());

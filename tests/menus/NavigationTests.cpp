@@ -273,6 +273,7 @@ TEST_F(Navigation, OutwardActionsOpenAddressesAndSendTheirEvents) {
                                                 R"(FreeGold {"position":"MainMenu"})"}));
 
   Click(kPanels + "MainMenu/Exit");
+  EXPECT_EQ(TextOf(kDialogs + "Exit/Box/Message"), "Do you really want to quit the game?");  // it quits
   Click(kDialogs + "Exit/Box/No");
   EXPECT_FALSE(world.engine().quitRequested());
   Click(kPanels + "MainMenu/Exit");

@@ -4,8 +4,6 @@
 #include <thread>
 
 #include "core/Settings.h"
-#include "physics/PhysicsService.h"
-#include "vehicle/VehicleModule.h"
 #include "netlayer/NetConnection.h"
 #include "netlayer/NetReader.h"
 #include "netlayer/NetworkIdentity.h"
@@ -24,10 +22,6 @@ const char* kMatchStandIn = R"({"name": "ZurodEdor_Iviva", "objects": [
 ]})";
 
 NetSession::NetSession() : MenuScene({{"ZurodEdor_Iviva", kMatchStandIn}}) {
-  // The cars are real ones.
-  RegisterPhysicsTypes();
-  RegisterVehicleTypes();
-  InstallPhysics(world.engine());
   Settings::Set("network.reachability", Value("lan"));
   Settings::Set("net.bindAddress", Value("127.0.0.1"));
   Settings::Set("matchmaker.address", Value("http://127.0.0.1:9"));  // nothing there unless a test serves one

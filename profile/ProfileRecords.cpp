@@ -1,8 +1,5 @@
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 
-#include <exception>
-
-#include "core/Log.h"
 #include "profile/PlayerDataController.h"
 
 namespace wv {
@@ -13,6 +10,10 @@ auto* Entry(const List& list, int32_t id) {
   using Item = typename std::decay_t<decltype(list->items())>::value_type::element_type;
   if (!list || id < 1 || static_cast<size_t>(id) > list->size()) return static_cast<Item*>(nullptr);
   return (*list)[static_cast<size_t>(id - 1)].get();
+}
+
+bool HasLevel(const PlayerDataSerializeable& profile, int32_t level) {
+  return profile.StarsList && level >= 1 && static_cast<size_t>(level) <= profile.StarsList->size();
 }
 
 }  // namespace
@@ -32,18 +33,23 @@ PlayerCar* SelectedCar() {
   return p ? CarRecord(*p, p->CurrentSelectedVehicle) : nullptr;
 }
 
+PlayerEnvironment* SelectedEnvironment() {
+  PlayerDataSerializeable* p = Profile();
+  return p ? EnvironmentRecord(*p, p->CurrentEnvironment) : nullptr;
+}
+
 int32_t StarsOf(const PlayerDataSerializeable& profile, int32_t level) {
-  if (!profile.StarsList || level < 1 || static_cast<size_t>(level) > profile.StarsList->size()) return 0;
-  return (*profile.StarsList)[static_cast<size_t>(level - 1)];
+  return HasLevel(profile, level) ? (*profile.StarsList)[static_cast<size_t>(level - 1)] : 0;
+}
+
+bool SetStars(PlayerDataSerializeable& profile, int32_t level, int32_t stars) {
+  if (!HasLevel(profile, level)) return false;
+  profile.StarsList->Set(static_cast<size_t>(level - 1), stars);
+  return true;
 }
 
 void SaveProfile() {
-  if (!PlayerDataController::Instance) return;
-  try {
-    PlayerDataController::Instance->Save();
-  } catch (const std::exception& e) {
-    Debug::LogError(std::string("The profile could not be saved: ") + e.what());
-  }
+  if (PlayerDataController* store = PlayerDataController::Instance) store->TrySave();
 }
 
 }  // namespace wv
