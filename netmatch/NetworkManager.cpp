@@ -12,6 +12,7 @@
 #include "netlayer/Matchmaker.h"
 #include "netlayer/NetConnection.h"
 #include "netlayer/NetLayer.h"
+#include "netlayer/NetlayerModule.h"
 #include "netlayer/NetworkIdentity.h"
 #include "netmatch/LoadingModal.h"
 #include "netmatch/LobbyNetworkPlayer.h"
@@ -128,7 +129,7 @@ bool NetworkManager::StartHost() {
   if (!layer) return false;
   NetServerOptions options;
   options.bindAddress = isSinglePlayer() ? "127.0.0.1" : Settings::GetString("net.bindAddress", "0.0.0.0");
-  options.port = isSinglePlayer() ? 0 : static_cast<uint16_t>(Settings::GetInt("net.hostPort", 0));
+  options.port = isSinglePlayer() ? 0 : PortSetting("net.hostPort", 0);
   options.maxConnections = m_MultiplayerMaxPlayers;
   return layer->StartHost(options);
 }

@@ -8,6 +8,7 @@
 #include "core/Time.h"
 #include "netlayer/LanProbe.h"
 #include "netlayer/NetLayer.h"
+#include "netlayer/NetlayerModule.h"
 #include "web/WebRequest.h"
 
 namespace wv {
@@ -52,8 +53,8 @@ LocalMatchmakerHost* GetLocalMatchmakerHost() { return LocalHost().get(); }
 
 Matchmaker::Matchmaker(std::string address) : setting_(std::move(address)), alive_(std::make_shared<bool>(true)) {
   if (setting_.empty()) setting_ = Settings::GetString("matchmaker.address", "local");
-  timeoutSeconds_ = Settings::GetFloat("matchmaker.timeoutSeconds", 8);
-  heartbeatSeconds_ = Settings::GetFloat("matchmaker.heartbeatSeconds", 2);
+  timeoutSeconds_ = PositiveSetting("matchmaker.timeoutSeconds", 8);
+  heartbeatSeconds_ = PositiveSetting("matchmaker.heartbeatSeconds", 2);
   resolve();
 }
 
@@ -66,7 +67,7 @@ void Matchmaker::resolve() {
     resolved(base);
     return;
   }
-  uint16_t port = static_cast<uint16_t>(Settings::GetInt("matchmaker.localPort", 7778));
+  uint16_t port = PortSetting("matchmaker.localPort", 7778);
   LocalMatchmakerHost* host = GetLocalMatchmakerHost();
   if (host && host->running()) {
     resolved("http://127.0.0.1:" + Str(static_cast<int>(host->port())));
@@ -99,7 +100,7 @@ void Matchmaker::Update() {
       resolved("http://" + address + ":" + Str(static_cast<int>(httpPort)));
     } else if (Now() >= probeUntil_) {
       // Nobody answered: serve one here. A taken port means a game on this machine has one.
-      uint16_t port = static_cast<uint16_t>(Settings::GetInt("matchmaker.localPort", 7778));
+      uint16_t port = PortSetting("matchmaker.localPort", 7778);
       LocalMatchmakerHost* host = GetLocalMatchmakerHost();
       std::string error;
       if (host && (host->running() ||
@@ -176,7 +177,7 @@ void Matchmaker::CreateMatch(const std::string& matchName, uint32_t matchSize, b
   if (NetLayer* layer = NetLayer::Get()) {
     NetServerOptions options;
     options.bindAddress = Settings::GetString("net.bindAddress", "0.0.0.0");
-    options.port = static_cast<uint16_t>(Settings::GetInt("net.hostPort", 0));
+    options.port = PortSetting("net.hostPort", 0);
     options.maxConnections = static_cast<int>(matchSize);
     std::string error;
     port = layer->serverActive() ? layer->serverPort() : layer->PrepareServer(options, error);
