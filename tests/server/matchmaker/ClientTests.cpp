@@ -95,11 +95,13 @@ TEST_F(MatchmakerClient, EachOperationIsAnsweredOnceWithTheHostsPortAndAddress) 
     ++listed;
     EXPECT_TRUE(ok) << info;
   });
+  // Requests in flight together may arrive in any order, so the destroy waits for them.
+  ASSERT_TRUE(Until([&] { return drops && listed; }));
   mm->DestroyMatch(hosted.networkId, 0, [&](bool ok, const std::string& info) {
     ++destroys;
     EXPECT_TRUE(ok) << info;
   });
-  ASSERT_TRUE(Until([&] { return drops && listed && destroys; }));
+  ASSERT_TRUE(Until([&] { return destroys == 1; }));
   world.Step(10);
   EXPECT_EQ(creates + lists + joins + drops + listed + destroys, 6);
   EXPECT_EQ(mm->pending(), 0u);
