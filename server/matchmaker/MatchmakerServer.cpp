@@ -74,7 +74,11 @@ bool MatchmakerServer::Start(std::string& error) {
   }
   running_ = true;
   stopping_ = false;
-  thread_ = std::thread([this] { http_->listen_after_bind(); });
+  listened_ = false;
+  thread_ = std::thread([this] {
+    http_->listen_after_bind();
+    listened_ = true;
+  });
   sweeper_ = std::thread([this] {
     while (!stopping_) {
       store_.Expire(now());
@@ -87,6 +91,9 @@ bool MatchmakerServer::Start(std::string& error) {
 void MatchmakerServer::Stop() {
   if (!running_) return;
   stopping_ = true;
+  // A stop before the listening loop runs would be lost (the loop would then wait on
+  // its socket for good), so it waits for the loop to be running or over.
+  while (!http_->is_running() && !listened_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   http_->stop();
   if (thread_.joinable()) thread_.join();
   if (sweeper_.joinable()) sweeper_.join();

@@ -49,7 +49,7 @@ class MatchmakerServer {
   std::unique_ptr<MatchmakerCore> core_;
   LanBeacon beacon_;
   std::thread thread_, sweeper_;
-  std::atomic<bool> running_{false}, stopping_{false};
+  std::atomic<bool> running_{false}, stopping_{false}, listened_{false};
   uint16_t port_ = 0;
   double start_ = 0;
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <future>
 #include <thread>
 
 #include "core/Settings.h"
@@ -190,6 +192,25 @@ TEST_F(MatchmakerClient, LocalFindsAGameServingOnTheLanElseServesOneInProcess) {
   mm = std::make_unique<Matchmaker>("local");
   ASSERT_TRUE(Until([&] { return !mm->baseAddress().empty(); }));
   EXPECT_NE(mm->baseAddress().find(":" + std::to_string(beaconed.port())), std::string::npos) << mm->baseAddress();
+}
+
+TEST(MatchmakerService, AServiceStoppedRightAfterItStartsStops) {
+  // A game that quits at once stops the service it has just started; the stop must not
+  // be lost on a listening loop that was not running yet.
+  auto cycles = std::async(std::launch::async, [] {
+    MemoryMatchStore store(6);
+    for (int i = 0; i < 200; ++i) {
+      MatchmakerServer server(store, ServerOptions{});
+      std::string error;
+      if (!server.Start(error)) return false;
+    }
+    return true;
+  });
+  if (cycles.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "a stop did not end the service";
+    std::_Exit(1);  // the stuck thread cannot be joined
+  }
+  EXPECT_TRUE(cycles.get());
 }
 
 }  // namespace
