@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,11 +22,14 @@
 #include "ads/PromoModule.h"
 #include "adsdk/AdSdk.h"
 #include "audio/AudioModule.h"
+#include "combat/CombatModule.h"
 #include "core/Application.h"
 #include "core/Assets.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
 #include "core/Settings.h"
+#include "destructible/Destructible.h"
+#include "effects/EffectsModule.h"
 #include "input/Input.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuModule.h"
@@ -37,6 +42,7 @@
 #include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
+#include "tween/TweenModule.h"
 #include "ui/Ui.h"
 #include "vehicle/VehicleModule.h"
 
@@ -59,6 +65,8 @@ std::unique_ptr<Engine> MenuEngine() {
   auto engine = std::make_unique<Engine>(o);
   RegisterPhysicsTypes();
   RegisterVehicleTypes();
+  RegisterDestructibleTypes();
+  RegisterCombatTypes();
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
@@ -70,6 +78,8 @@ std::unique_ptr<Engine> MenuEngine() {
   RegisterAdsTypes();
   RegisterPromoTypes();
   RegisterMenuTypes();
+  RegisterTweenTypes();
+  RegisterEffectsTypes();
   RegisterNetlayerTypes();
   RegisterNetMatchTypes();
   InstallInput(*engine);
@@ -78,7 +88,11 @@ std::unique_ptr<Engine> MenuEngine() {
   InstallUi(*engine);
   InstallAdSdk(*engine);
   InstallNetlayer(*engine);
-  engine->LoadSceneNow("UIScene");
+  std::string error;
+  if (!engine->LoadSceneNow("UIScene", &error)) {
+    std::fprintf(stderr, "menu_scene: %s\n", error.c_str());
+    std::exit(1);
+  }
   engine->RunFrames(2);
   PlayerDataController::Instance->playerData.playerName = "Bench";  // no name prompt
   return engine;

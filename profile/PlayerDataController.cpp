@@ -1,5 +1,6 @@
 #include "profile/PlayerDataController.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include "core/Application.h"
 #include "core/Log.h"
 #include "math/Random.h"
+#include "profile/MConstants.h"
 #include "profile/PlayerData.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataFile.h"
@@ -117,6 +119,11 @@ void PlayerDataController::LoadSaveDeafultData() {
 void PlayerDataController::HandleIncreamentData() {
   if (!playerData.CarsList) throw std::runtime_error("the profile has no car list");
   PlayerData* defaults = defaultPlayerDataObject ? defaultPlayerDataObject->GetComponent<PlayerData>() : nullptr;
+  // An older save may keep stars for fewer levels than can be played: the
+  // missing levels get 0 stars, so every reachable level has its entry.
+  int32_t levels = std::max(MConstants::MaxLevelNumbers, defaults ? defaults->TotalLevels : 0);
+  if (!playerData.StarsList) playerData.StarsList.emplace();
+  while (playerData.StarsList->Count() < levels) playerData.StarsList->Add(0);
   if (!defaults) return;
   for (size_t i = playerData.CarsList->size(); i < defaults->CarsList.size(); ++i)
     if (const auto& car = defaults->CarsList[i]) playerData.CarsList->Add(carFrom(*car));

@@ -6,21 +6,30 @@
 #include "adsdk/AdSdk.h"
 #include "analytics/AnalyticsService.h"
 #include "arena/ArenaModule.h"
+#include "arena/LevelAutopilot.h"
 #include "audio/AudioModule.h"
+#include "combat/CombatModule.h"
+#include "core/Template.h"
+#include "destructible/Destructible.h"
+#include "effects/EffectsModule.h"
 #include "input/Input.h"
 #include "menus/MenuAutopilot.h"
 #include "menus/MenuModule.h"
+#include "minimap/MiniMap.h"
 #include "nav/Navigation.h"
 #include "netlayer/Matchmaker.h"
 #include "netlayer/NetlayerModule.h"
 #include "netmatch/MatchmakingAutopilot.h"
 #include "netmatch/NetMatchModule.h"
 #include "physics/PhysicsService.h"
+#include "profile/MConstants.h"
+#include "profile/PlayerDataController.h"
 #include "profile/ProfileModule.h"
 #include "profile/RosterTypes.h"
 #include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
 #include "server/matchmaker/InProcessMatchmaker.h"
+#include "tween/TweenModule.h"
 #include "ui/Ui.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/VehicleModule.h"
@@ -35,8 +44,11 @@ void RegisterModules() {
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
+  RegisterTweenTypes();
+  RegisterMiniMapTypes();
   RegisterAdSdkTypes();
   RegisterVehicleTypes();
+  RegisterDestructibleTypes();
   RegisterProfileTypes();
   RegisterRosterTypes();
   RegisterSharedUtilityTypes();
@@ -44,7 +56,9 @@ void RegisterModules() {
   RegisterAdsTypes();
   RegisterPromoTypes();
   RegisterMenuTypes();
+  RegisterCombatTypes();
   RegisterArenaTypes();
+  RegisterEffectsTypes();
   RegisterNetlayerTypes();
   RegisterNetMatchTypes();
 }
@@ -93,13 +107,72 @@ std::string AutopilotWalks() {
 void StartAutopilot(const std::string& startScene, const std::string& walk) {
   // The driver: it takes whichever car the scene makes the player's.
   Autopilot* driver = InstallAutopilot(Engine::Get());
-  // From the menu it walks the menus into a level and back; started anywhere
-  // else it drives a lap of the route and quits.
-  // Other walks ("rooms") start their own walkers here.
-  if (startScene == "UIScene" && walk == "matchmaking")
+  // The host/client walk drives its own match and needs no level player.
+  if (startScene == "UIScene" && walk == "matchmaking") {
     SceneObject::Create("Autopilot")->AddComponent<MatchmakingAutopilot>();
-  else if (startScene == "UIScene") SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>();
-  else driver->lapsToDrive = 1;
+    return;
+  }
+  // The arena's player: it starts each level and, in the levels mode, hunts
+  // the enemies and reports the result.
+  SceneObject* arena = SceneObject::Create("LevelAutopilot");
+  LevelAutopilot* player = arena->AddComponent<LevelAutopilot>();
+  // From the menu it walks the menus into level 1, plays it and comes back;
+  // started in the arena it plays the level (or, without one, drives a lap of
+  // the route) and quits.
+  // Other walks ("rooms") start their own walkers here.
+  if (startScene == "UIScene") {
+    player->quitAfterResults = false;
+    MenuAutopilot* menus = SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>();
+    menus->arenaReturnsByItself = true;
+  } else {
+    // Started in a scene to play: without a car the run cannot do anything.
+    driver->requireCar = true;
+    if (MConstants::CurrentGameMode != MConstants::GAME_MODES::LEVEL) driver->lapsToDrive = 1;
+  }
+}
+
+namespace {
+bool ModeByName(const std::string& name, MConstants::GAME_MODES& out) {
+  using M = MConstants::GAME_MODES;
+  const std::pair<const char*, M> modes[] = {{"FREE", M::FREE}, {"TRICKS", M::TRICKS}, {"LEVEL", M::LEVEL}};
+  for (auto& [n, m] : modes)
+    if (name == n) {
+      out = m;
+      return true;
+    }
+  return false;
+}
+}  // namespace
+
+std::string CheckSessionOptions(const RunOptions& options) {
+  MConstants::GAME_MODES mode;
+  if (!options.mode.empty() && !ModeByName(options.mode, mode))
+    return "--mode needs FREE, TRICKS or LEVEL (not " + options.mode + ")";
+  if (options.level != 0 && !options.mode.empty() && mode != MConstants::GAME_MODES::LEVEL)
+    return "--level plays the levels mode; it cannot go with --mode " + options.mode;
+  return {};
+}
+
+void SetUpSession(const RunOptions& options) {
+  MConstants::GAME_MODES mode = MConstants::GAME_MODES::LEVEL;
+  if (!options.mode.empty()) ModeByName(options.mode, mode);
+  MConstants::CurrentGameMode = mode;
+  if (options.level > 0) MConstants::CurrentLevelNumber = options.level;
+  else if (mode == MConstants::GAME_MODES::LEVEL) MConstants::CurrentLevelNumber = 1;
+}
+
+void StartLevelSession(const RunOptions& options) {
+  if (options.level <= 0) return;
+  std::string error;
+  auto tmpl = Template::Load("PlayerDataController", error);
+  if (!tmpl) return;
+  SceneObject* store = SceneObject::Instantiate(*tmpl);
+  if (!store || !PlayerDataController::Instance) return;
+  SurviveSceneLoads(store);
+  PlayerDataSerializeable& p = PlayerDataController::Instance->playerData;
+  p.currentSelectLevel = options.level;
+  p.CurrentEnvironment = 1;
+  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::LevelStart(options.level));
 }
 
 }  // namespace wv::app

@@ -12,6 +12,8 @@ struct RunOptions {
   bool autopilot = false;
   int width = 1280, height = 720;  // the window
   std::string walk;                 // --walk: the menu autopilot's walk ("" = "menus")
+  int level = 0;                    // --level N: straight into level N (0: not asked)
+  std::string mode;                 // --mode FREE|TRICKS|LEVEL ("" = not asked)
 };
 
 void RegisterModules();
@@ -19,6 +21,14 @@ void InstallServices(Engine& engine, const RunOptions& options);
 // With --autopilot: the driver of the player's car (it survives scene loads) and,
 // from the menu scene, the menu walker; elsewhere the driver quits after a lap.
 void StartAutopilot(const std::string& startScene, const std::string& walk = "");
+// --mode and --level: the session record as mode and level selection would
+// leave it. Returns "" or why the values cannot be used (exit status 2).
+std::string CheckSessionOptions(const RunOptions& options);
+void SetUpSession(const RunOptions& options);
+// After the arena has loaded for --level: the profile store (so the level's
+// results are paid and saved), with the level selected as level selection
+// would select it.
+void StartLevelSession(const RunOptions& options);
 // The walks --walk accepts, and a comma-separated list of them for messages.
 bool IsAutopilotWalk(const std::string& walk);
 std::string AutopilotWalks();

@@ -24,11 +24,16 @@ const char* kUsage =
     "usage: wreckvale [options]\n"
     "  --headless            no window and no sound device\n"
     "  --autopilot           let the built-in autopilot play (implied by scripts/run without a display):\n"
-    "                        it walks the menus into a level and back, or in another scene drives a lap\n"
+    "                        from the menus it walks into level 1, plays it and comes back; in the arena\n"
+    "                        it plays the level (or without one drives a lap of the route) and quits\n"
     "  --walk NAME           with --autopilot from the menus: which walk to take (default: menus,\n"
     "                        into level 1 and back; matchmaking: quick match on the host/client path,\n"
     "                        through the lobby into the match)\n"
     "  --scene NAME          start in scene NAME instead of \"UIScene\"\n"
+    "  --level N             start the arena at level N (1..16) of the levels mode, as level selection\n"
+    "                        would; with --autopilot it plays the level and quits after the results\n"
+    "  --mode MODE           start the arena in MODE: FREE, TRICKS or LEVEL (LEVEL: the first level\n"
+    "                        unless --level says another)\n"
     "  --frames N            stop after N frames\n"
     "  --seconds S           stop after S seconds of frame time\n"
     "  --realtime            headless: pace frames at 60 Hz of wall-clock time (always done while\n"
@@ -45,6 +50,7 @@ const char* kUsage =
 struct Args {
   wv::app::RunOptions run;
   std::string scene = "UIScene";
+  bool sceneGiven = false;
   int64_t frames = -1;
   double seconds = -1;
   bool realtime = false;
@@ -154,6 +160,19 @@ int parse(int argc, char** argv, Args& a) {
       const char* v = value("a scene name");
       if (!v) return 2;
       a.scene = v;
+      a.sceneGiven = true;
+    } else if (arg == "--level") {
+      const char* v = value("a level number");
+      int64_t level = 0;
+      if (!v || !wv::ParseWholeNumber(v, 1, 16, level)) {
+        std::fprintf(stderr, "wreckvale: --level needs a level number from 1 to 16\n");
+        return 2;
+      }
+      a.run.level = static_cast<int>(level);
+    } else if (arg == "--mode") {
+      const char* v = value("FREE, TRICKS or LEVEL");
+      if (!v) return 2;
+      a.run.mode = v;
     } else if (arg == "--frames" || arg == "--seconds" || arg == "--seed" || arg == "--screenshot-scale" ||
                arg == "--window") {
       const char* v = value(arg == "--window" ? "WIDTHxHEIGHT" : "a number");
@@ -183,6 +202,17 @@ int parse(int argc, char** argv, Args& a) {
     std::fprintf(stderr, "wreckvale: unknown walk %s (known: %s)\n", a.run.walk.c_str(),
                  wv::app::AutopilotWalks().c_str());
     return 2;
+  }
+  if (std::string why = wv::app::CheckSessionOptions(a.run); !why.empty()) {
+    std::fprintf(stderr, "wreckvale: %s\n", why.c_str());
+    return 2;
+  }
+  if (a.run.level > 0 || !a.run.mode.empty()) {
+    if (a.sceneGiven && a.scene == "UIScene") {
+      std::fprintf(stderr, "wreckvale: --level and --mode start the arena, not \"UIScene\"\n");
+      return 2;
+    }
+    if (!a.sceneGiven) a.scene = "WhirlPoolDerby";
   }
   if (!a.screenshot.empty()) {
     if (a.run.headless) {
@@ -235,11 +265,13 @@ int main(int argc, char** argv) {
 
   wv::app::RegisterModules();
   wv::app::InstallServices(*engine, args.run);
+  if (args.run.level > 0 || !args.run.mode.empty()) wv::app::SetUpSession(args.run);
 
   if (!engine->LoadSceneNow(args.scene, &err)) {
     std::fprintf(stderr, "wreckvale: %s\n", err.c_str());
     return 1;
   }
+  wv::app::StartLevelSession(args.run);
   if (args.run.autopilot) wv::app::StartAutopilot(args.scene, args.run.walk);
 
   // Headless runs step a fixed 1/60 s per frame; with a window the renderer

@@ -22,6 +22,9 @@ std::string check(const Template& t) {
   if (!engine) return {};
   Scene scratch("template check");  // never loaded: nothing built in it is awoken or found
   SceneBuilder b(*engine, &scratch, t.file());
+  // A template may be completed by the overrides of whoever instantiates it, so
+  // its own validation runs there, not on the bare template.
+  b.SetValidates(false);
   try {
     b.QueueOne(t.root(), nullptr);
     b.Step();

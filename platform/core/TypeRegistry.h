@@ -91,6 +91,10 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  // Checks a component once its scene or template is built and its references
+  // are resolved, before anything of it runs: "" when it is fit to run, else
+  // what is wrong (the load then fails naming the object and the component).
+  std::function<std::string(const Component&)> validate;
   bool hasUpdate = false, hasFixedUpdate = false, hasLateUpdate = false;
 
   // Own fields and methods first, then the base type's.
@@ -129,6 +133,12 @@ class TypeBuilder {
   TypeBuilder& method(std::string name, R (C::*fn)(A...));
   template <class C, class R, class... A>
   TypeBuilder& method(std::string name, R (C::*fn)(A...) const);
+
+  // The check run on each built component of this type (see TypeInfo::validate).
+  TypeBuilder& validate(std::function<std::string(const T&)> check) {
+    info_->validate = [check = std::move(check)](const Component& c) { return check(static_cast<const T&>(c)); };
+    return *this;
+  }
 
   TypeInfo* info() const { return info_; }
 

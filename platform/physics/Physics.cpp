@@ -55,6 +55,16 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   return w->RayClosest(origin, direction, maxDistance, filterFor(*w, layerMask, triggers), hit);
 }
 
+int Physics::RaycastMany(const RayQuery* rays, int count, RaycastHit* hits, bool* hit, uint32_t layerMask,
+                         QueryTriggerInteraction triggers) {
+  auto* w = world();
+  if (!w) {
+    for (int i = 0; i < count; ++i) hit[i] = false;
+    return 0;
+  }
+  return w->RayClosestMany(rays, count, filterFor(*w, layerMask, triggers), hits, hit);
+}
+
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                       QueryTriggerInteraction triggers) {
   RaycastHit hit;

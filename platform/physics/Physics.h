@@ -17,6 +17,13 @@ namespace wv {
 class Collider;
 class DebugLineSink;
 
+// One ray of a batch (Physics::RaycastMany).
+struct RayQuery {
+  Vector3 origin;
+  Vector3 direction;
+  float maxDistance = Mathf::Infinity;
+};
+
 struct Physics {
   static Vector3 gravity();
   static void SetGravity(Vector3 g);
@@ -32,6 +39,13 @@ struct Physics {
   static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                       uint32_t layerMask = LayerMask::DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The closest hit of each of `count` rays, as Raycast would find it, looking
+  // up what lies round them all at once: much cheaper than separate casts for
+  // a handful of short rays from one place (a car's obstacle rays). `hit[i]`
+  // says whether ray i hit; returns how many did.
+  static int RaycastMany(const RayQuery* rays, int count, RaycastHit* hits, bool* hit,
+                         uint32_t layerMask = LayerMask::DefaultRaycastLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Every collider the ray passes into, one hit each, nearest first.
   static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                                             uint32_t layerMask = LayerMask::DefaultRaycastLayers,

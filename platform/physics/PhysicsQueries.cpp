@@ -201,6 +201,93 @@ bool PhysicsWorld::RayClosest(Vector3 from, Vector3 dir, float maxDistance, cons
   return true;
 }
 
+namespace {
+
+// Every object whose broadphase box meets the given box and that the filter lets through.
+struct CollectObjects : btBroadphaseAabbCallback {
+  explicit CollectObjects(const QueryFilter& f) : filter(f) {}
+  const QueryFilter& filter;
+  std::vector<btCollisionObject*> found;
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (objectPasses(obj, filter)) found.push_back(obj);
+    return true;
+  }
+};
+
+// Whether the segment a..b passes through the box (slab test).
+bool SegmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi) {
+  float t0 = 0, t1 = 1;
+  for (int k = 0; k < 3; ++k) {
+    float d = b[k] - a[k];
+    if (std::fabs(d) < 1e-9f) {
+      if (a[k] < lo[k] || a[k] > hi[k]) return false;
+      continue;
+    }
+    float u = (lo[k] - a[k]) / d, v = (hi[k] - a[k]) / d;
+    if (u > v) std::swap(u, v);
+    t0 = std::max(t0, u);
+    t1 = std::min(t1, v);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int PhysicsWorld::RayClosestMany(const RayQuery* rays, int count, const QueryFilter& f, RaycastHit* hits, bool* hit) {
+  Flush();
+  struct Segment {
+    Vector3 from, dir;
+    float len;
+    bool valid;
+  };
+  std::vector<Segment> segs(static_cast<size_t>(std::max(count, 0)));
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    const RayQuery& r = rays[i];
+    Segment& s = segs[static_cast<size_t>(i)];
+    hit[i] = false;
+    s.valid = r.maxDistance > 0 && IsFinite(r.origin) && IsFinite(r.direction) && r.direction.sqrMagnitude() >= 1e-12f;
+    if (!s.valid) continue;
+    s.from = r.origin;
+    s.dir = r.direction.normalized();
+    s.len = std::isfinite(r.maxDistance) ? r.maxDistance : Reach(r.origin);
+    btVector3 a = ToBt(s.from), b = ToBt(s.from + s.dir * s.len);
+    lo.setMin(a);
+    lo.setMin(b);
+    hi.setMax(a);
+    hi.setMax(b);
+    any = true;
+  }
+  if (!any) return 0;
+  CollectObjects near(f);
+  broadphase_->aabbTest(lo, hi, near);
+  int hitCount = 0;
+  for (int i = 0; i < count; ++i) {
+    const Segment& s = segs[static_cast<size_t>(i)];
+    if (!s.valid) continue;
+    RayCallback cb(*this, f, false, s.from, s.dir, s.len);
+    btVector3 a = ToBt(s.from), b = ToBt(s.from + s.dir * s.len);
+    btTransform ta(btQuaternion::getIdentity(), a), tb(btQuaternion::getIdentity(), b);
+    for (btCollisionObject* obj : near.found) {
+      btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+      if (!proxy || !SegmentMeetsBox(a, b, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+      // As the world's own ray test does it: primitives exactly, the rest by Bullet.
+      if (cb.needsCollision(proxy))
+        btCollisionWorld::rayTestSingle(ta, tb, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
+    }
+    if (cb.hits.empty()) continue;
+    const auto& h = cb.hits.front();
+    float dist = h.fraction * s.len;
+    hits[i] = toHit(h.rec, dist, s.from + s.dir * dist, h.normal);
+    hit[i] = true;
+    ++hitCount;
+  }
+  return hitCount;
+}
+
 std::vector<RaycastHit> PhysicsWorld::RayAll(Vector3 from, Vector3 dir, float maxDistance, const QueryFilter& f) {
   Flush();
   std::vector<RaycastHit> out;

@@ -40,8 +40,8 @@ ClearMode ToClearMode(CameraClear f) {
 LightDesc FindSun() {
   LightDesc best;
   float bestPower = -1;
-  for (Light* l : FindObjectsOfType<Light>()) {
-    if (!l->enabled() || l->type != LightType::Directional) continue;
+  for (Light* l : Light::Active()) {
+    if (l->type != LightType::Directional) continue;
     float power = l->intensity * (l->color.r + l->color.g + l->color.b);
     if (power <= bestPower) continue;
     bestPower = power;

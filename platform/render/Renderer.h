@@ -86,6 +86,9 @@ class Renderer : public EngineService {
   // The backend (tests read the null backend's record through it).
   RenderBackend* backend() const { return backend_.get(); }
   const SceneLook& sceneLook() const { return look_; }
+  // Changes the look while the scene runs (weather); the next scene load
+  // reads its own look again.
+  void SetSceneLook(const SceneLook& look) { look_ = look; }
 
   // EngineService
   void OnEndOfFrame() override;

@@ -1,8 +1,9 @@
 #pragma once
 // A driver in code: it takes a car (the given one, else the registry's active
 // player vehicle), sets its inputs each physics step to follow a waypoint
-// route round the arena, backs out when stuck, rights a car left on its roof,
-// and puts back a car that stays out of bounds. It counts what a run shows —
+// route round the arena (or, while `chaseTarget` is set, to ram that object
+// flat out), backs out when stuck, rights a car left on its roof, and puts
+// back a car that stays out of bounds. It counts what a run shows —
 // air time, falls out of bounds — and logs a report line every
 // reportInterval seconds of game time (to stdout in the game, as the menu
 // autopilot's lines):
@@ -35,9 +36,19 @@ class Autopilot : public Component {
   // Laps of the route to drive before it logs a summary and quits the game
   // (a run started straight in the arena); 0: it drives on.
   int lapsToDrive = 0;
-  // With laps to drive, the run fails (status 1) when no car appears within this many
-  // game seconds.
+  // With laps to drive, or with requireCar set (a run started in a scene to
+  // play), the run fails (status 1) when no car appears within this many game seconds.
   float noCarTimeout = 3;
+  bool requireCar = false;
+  // While set, the car drives at this object as fast as it can (to ram it),
+  // aiming where it will be, round obstacles by the navigation mesh; it never
+  // slows for the target, breaking away for a new run when it is too near and too slow.
+  Ref<Transform> chaseTarget;
+  float chaseLead = 0.5f;     // at most this many seconds of the target's motion to aim ahead
+  float runUpDistance = 16;   // nearer than this and too slow to win the crash, it breaks away for a run-up
+  // The crash goes to the faster car: its km/h must beat the target's speed
+  // (body speed x 3) by this much, or it keeps clear.
+  float safeMargin = 12;
   std::FILE* out = stdout;  // where the report lines go; null: nowhere
 
   // What the run has shown so far.
@@ -60,6 +71,9 @@ class Autopilot : public Component {
   void attach(CarController* c);
   void detach();
   void drive(CarController& c, float dt);
+  void chase(CarController& c, Transform& target, float dt);
+  Vector3 escapePoint(CarController& c, Vector3 from) const;
+  float clearance(CarController& c, Vector3 direction, float length) const;
   void putBack(CarController& c);
   void say(const std::string& line) const;
 
@@ -73,6 +87,12 @@ class Autopilot : public Component {
   bool outside_ = false;
   bool lapsDone_ = false;
   float carlessTime_ = 0;
+  // Chasing.
+  Ref<Transform> chased_;
+  Vector3 chasedLast_, chasedVelocity_;
+  std::vector<Vector3> chasePath_;
+  float replanIn_ = 0, escapeTime_ = 0, reverseSteer_ = 0, sinceReverse_ = 100;
+  Vector3 escapeFrom_, escapeAim_, stuckFrom_;
 };
 
 // Adds an autopilot that survives scene loads and drives the player's car.

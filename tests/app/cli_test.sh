@@ -85,10 +85,27 @@ echo '{"objects": [{"name": "Camera"}]}' > "$work/c/scenes/NoCar.json"
 expect no-car 1 "autopilot: no car to drive" --headless --autopilot --frames 2000 --data-dir "$work/data" \
   --content-dir "$work/c" --scene NoCar
 
-# Started in the arena, the autopilot drives a lap of the route and quits (the frame
+# The session's mode and level: bad values end the run before anything starts.
+expect bad-level-high 2 "--level needs a level number from 1 to 16" --headless --level 17
+expect bad-level-zero 2 "--level needs a level number from 1 to 16" --headless --level 0
+expect bad-level-text 2 "--level needs a level number from 1 to 16" --headless --level two
+expect bad-mode 2 "--mode needs FREE, TRICKS or LEVEL" --headless --mode RACE
+expect level-and-mode 2 "cannot go with --mode FREE" --headless --level 3 --mode FREE
+expect level-menu-scene 2 "start the arena" --headless --level 3 --scene UIScene
+mkdir -p "$work/level-data"
+expect level-waits 0 "" --headless --level 2 --frames 30 --data-dir "$work/level-data"
+
+# Free driving in the arena: the autopilot drives a lap of the route and quits (the frame
 # limit only bounds a run that never finishes the lap).
 mkdir -p "$work/arena-data"
 expect arena-lap 0 "autopilot: 1 lap done" --headless --autopilot --seed 1 --frames 20000 \
-  --data-dir "$work/arena-data" --scene WhirlPoolDerby
+  --data-dir "$work/arena-data" --mode FREE
+
+# A level: the autopilot plays it to the results and quits with status 0.
+mkdir -p "$work/win-data"
+expect level-win 0 "autopilot: result WON" --headless --autopilot --level 1 --seed 1 --frames 40000 \
+  --data-dir "$work/win-data"
+[[ $out == *"autopilot: level 1 start: enemies 2"* && $out == *"autopilot: kill 2/2"* ]] ||
+  { echo "FAIL level-win: no start or kill lines"; fail=1; }
 
 exit $fail

@@ -11,9 +11,11 @@
 #include "analytics/AnalyticsService.h"
 #include "audio/AudioModule.h"
 #include "audio/SoundMixer.h"
+#include "combat/CombatModule.h"
 #include "core/Application.h"
 #include "core/Settings.h"
 #include "core/Value.h"
+#include "destructible/Destructible.h"
 #include "input/DrivingControls.h"
 #include "input/Input.h"
 #include "menus/MenuModule.h"
@@ -35,6 +37,8 @@
 #include "ui/UiDriver.h"
 #include "vehicle/VehicleModule.h"
 #include "web/WebService.h"
+#include "effects/EffectsModule.h"
+#include "tween/TweenModule.h"
 
 namespace wv::test {
 
@@ -61,6 +65,8 @@ void RegisterMenuSceneTypes() {
   // The scene names the networked cars, whose templates are built when it loads.
   RegisterPhysicsTypes();
   RegisterVehicleTypes();
+  RegisterDestructibleTypes();
+  RegisterCombatTypes();
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
@@ -72,6 +78,8 @@ void RegisterMenuSceneTypes() {
   RegisterAdsTypes();
   RegisterPromoTypes();
   RegisterMenuTypes();
+  RegisterTweenTypes();
+  RegisterEffectsTypes();
   RegisterNetlayerTypes();
   RegisterNetMatchTypes();
 }

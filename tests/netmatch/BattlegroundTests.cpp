@@ -9,8 +9,10 @@
 #include <cmath>
 
 #include "audio/AudioModule.h"
+#include "combat/CombatModule.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
+#include "destructible/Destructible.h"
 #include "input/Input.h"
 #include "math/Mathf.h"
 #include "nav/Navigation.h"
@@ -43,6 +45,8 @@ class Battleground : public ::testing::Test {
     RegisterAudioTypes();
     RegisterUiTypes();
     RegisterVehicleTypes();
+    RegisterDestructibleTypes();
+    RegisterCombatTypes();
     RegisterProfileTypes();
     RegisterSharedUtilityTypes();
     RegisterNetlayerTypes();

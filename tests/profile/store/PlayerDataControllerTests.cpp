@@ -12,6 +12,7 @@
 #include <future>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "core/Application.h"
@@ -164,7 +165,7 @@ TEST_F(Store, LoadAppendsDefaultCarsMissingFromTheFileAndKeepsSavedOnes) {
     EXPECT_EQ(added.Control, 0.75f);
     EXPECT_TRUE(added.isLocked);
   }
-  // Stars and environments are never extended; the file keeps 5 cars until a save.
+  // Environments are never extended; the file keeps 5 cars until a save.
   EXPECT_EQ(p.envioronmentList->size(), 3u);
   EXPECT_EQ(ReadPlayerData(ReadAll(savePath())).CarsList->size(), 5u);
   store()->Save();
@@ -178,6 +179,35 @@ TEST_F(Store, LoadKeepsEverySavedCarWhenTheDefaultsHaveFewer) {
   ASSERT_EQ(store()->playerData.CarsList->size(), 7u);
   EXPECT_EQ((*store()->playerData.CarsList)[6]->UnlockPrice, 50000);
   EXPECT_EQ(store()->playerData.playerName, "Rusty Hammer");
+}
+
+TEST_F(Store, AnOlderSaveWithFewerStarEntriesIsPaddedWithZerosForEveryLevel) {
+  const struct {
+    const char* name;
+    std::optional<std::vector<int32_t>> saved;
+    std::vector<int32_t> loaded;
+  } cases[] = {
+      {"fifteen levels", std::vector<int32_t>{3, 2, 1, 3, 3, 2, 1, 1, 2, 3, 3, 1, 2, 2, 3},
+       {3, 2, 1, 3, 3, 2, 1, 1, 2, 3, 3, 1, 2, 2, 3, 0}},
+      {"none", std::nullopt, std::vector<int32_t>(16, 0)},
+      {"more than the levels", std::vector<int32_t>(18, 2), std::vector<int32_t>(18, 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerDataSerializeable old = ReadPlayerData(Corpus("default"));
+    old.StarsList.reset();
+    if (c.saved) {
+      old.StarsList.emplace();
+      for (int32_t s : *c.saved) old.StarsList->Add(s);
+    }
+    WriteAll(savePath(), WritePlayerData(old));
+    ASSERT_TRUE(world.Load(StoreScene(5, 15)));
+    ASSERT_TRUE(store()->playerData.StarsList);
+    EXPECT_EQ(store()->playerData.StarsList->items(), c.loaded);
+    // The stored list keeps its format: it reads back as the padded list after a save.
+    store()->Save();
+    EXPECT_EQ(ReadPlayerData(ReadAll(savePath())).StarsList->items(), c.loaded);
+  }
 }
 
 TEST_F(Store, AnUnreadableFileIsKeptAsideAndReplacedByAFreshProfile) {

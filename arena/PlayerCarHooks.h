@@ -1,0 +1,34 @@
+#pragma once
+// The arena's behaviours on the player's car, attached through the vehicle
+// package's hooks: it publishes the car's speed to the HUD every physics step,
+// takes 25 damage (with the impact sound) from anything tagged "Missile", puts
+// the car back at the reset point when it falls into an out-of-bounds volume
+// ("SurfaceCollider"), and measures air time for the HUD: airborne seconds
+// above 50 km/h, reported as seconds x 20 once a spell passes 0.25 s.
+#include "core/Component.h"
+#include "core/Object.h"
+
+namespace wv {
+
+class CarController;
+class Collider;
+class Collision;
+
+class PlayerCarHooks : public Component {
+ public:
+  float inAirTime = 0;  // airborne seconds not yet reported
+  bool isInAir = false; // an air time is on the HUD
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void step(CarController& car);
+  void contact(const Collision& collision);
+  void trigger(Collider* other);
+
+  Ref<CarController> car_;
+  int stepListener_ = 0, contactListener_ = 0, triggerListener_ = 0;
+};
+
+}  // namespace wv
