@@ -36,12 +36,14 @@
 #include "netlayer/NetlayerModule.h"
 #include "netmatch/NetMatchModule.h"
 #include "physics/PhysicsService.h"
+#include "online/OnlineModule.h"
 #include "profile/PlayerDataController.h"
 #include "profile/ProfileModule.h"
 #include "profile/RosterTypes.h"
 #include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
+#include "rooms/RoomService.h"
 #include "tween/TweenModule.h"
 #include "ui/Ui.h"
 #include "vehicle/VehicleModule.h"
@@ -82,6 +84,8 @@ std::unique_ptr<Engine> MenuEngine() {
   RegisterEffectsTypes();
   RegisterNetlayerTypes();
   RegisterNetMatchTypes();
+  RegisterRoomsTypes();
+  RegisterOnlineTypes();
   InstallInput(*engine);
   InstallPhysics(*engine);
   InstallRenderer(*engine, RenderOptions{});

@@ -32,14 +32,17 @@ class MenuAutopilot : public Component {
   bool finished() const { return finished_; }
   bool failed() const { return failed_; }
 
- private:
-  Routine Walk();
+ protected:
+  // The walk; other walks (rooms) replace it and keep the clicking and reporting.
+  virtual Routine Walk();
   Routine Click(std::string path);
   Routine Wait(float seconds);
   bool visible(std::string_view path) const;
   void say(const std::string& line);
   void fail(const std::string& why);
   void finish();
+
+ private:
   void reportProfile();
 
   std::map<std::string, std::string> figures_;

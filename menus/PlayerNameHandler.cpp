@@ -7,6 +7,7 @@
 #include "profile/ProfileRecords.h"
 #include "profile/ProfileTransaction.h"
 #include "profile/RivalsCountryController.h"
+#include "rooms/RoomClient.h"
 
 namespace wv {
 
@@ -42,6 +43,8 @@ void PlayerNameHandler::OnNameChanged() {
     profile.isPlayerNameSet = true;
   });
   if (!saved) return;
+  // The name others see in rooms.
+  if (RoomClient* rooms = RoomClient::Main()) rooms->SetNickName(p->playerName.value_or(""));
   if (MainMenuManager::Instance) MainMenuManager::Instance->RefreshData();
   std::string code = p->countryCode.value_or("");
   if (p->autoSelectCountry && (code.empty() || code == "EW")) {

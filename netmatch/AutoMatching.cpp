@@ -13,6 +13,7 @@
 #include "netmatch/LobbyPanel.h"
 #include "netmatch/NetworkManager.h"
 #include "profile/MConstants.h"
+#include "profile/MultiPlayerGame.h"
 
 namespace wv {
 
@@ -199,6 +200,8 @@ void AutoMatching::OnSinglePlayerClicked() {
   Debug::Log("OnSinglePlayerClicked...................");
   nm->Disconnect();
   if (dumyLobbyPlayerList) {
+    // The bots' names and flags; only the room lobby's connection makes them otherwise.
+    MultiPlayerGame::setAIData();
     dumyLobbyPlayerList->SetActive(true);
     CallByName(dumyLobbyPlayerList, "DrawDummyPlayerList");
   }

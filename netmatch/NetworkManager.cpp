@@ -440,7 +440,7 @@ void NetworkManager::OnServerConnect(NetConnection& conn) {
     // A newcomer makes everyone confirm again.
     ClearAllReadyStates();
   } else {
-    conn.Disconnect(DisconnectCause::Refused);
+    conn.Disconnect(NetDisconnectCause::Refused);
   }
   NetSessionHandler::OnServerConnect(conn);
 }
@@ -508,7 +508,7 @@ void NetworkManager::OnClientConnect(NetConnection& conn) {
   clientConnected.Raise(&conn);
 }
 
-void NetworkManager::OnClientDisconnect(NetConnection& conn, DisconnectCause cause) {
+void NetworkManager::OnClientDisconnect(NetConnection& conn, NetDisconnectCause cause) {
   Debug::Log("OnClientDisconnect");
   NetSessionHandler::OnClientDisconnect(conn, cause);
   clientDisconnected.Raise(&conn);

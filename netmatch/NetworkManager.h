@@ -128,7 +128,7 @@ class NetworkManager : public Component, public NetSessionHandler, public INetwo
   void OnStartClient() override;
   void OnStopClient() override;
   void OnClientConnect(NetConnection& conn) override;
-  void OnClientDisconnect(NetConnection& conn, DisconnectCause cause) override;
+  void OnClientDisconnect(NetConnection& conn, NetDisconnectCause cause) override;
   void OnClientError(NetConnection& conn, NetError error) override;
   void OnClientNotReady(NetConnection& conn) override;
   void OnClientSceneChanged(NetConnection& conn) override;

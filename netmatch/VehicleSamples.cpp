@@ -114,7 +114,7 @@ VehicleConfigurations NetCodec<VehicleConfigurations>::Read(NetReader& r) {
   v.applyEngineTorqueToExtraRearWheelColliders = r.ReadBool();
   int32_t wheels = r.ReadInt32();
   if (r.ok() && (wheels < 0 || wheels > 3)) r.Fail(NetRefusal::BadValue);
-  v.wheelTypeChoise = static_cast<WheelType>(r.ok() ? wheels : 1);
+  v.wheelTypeChoise = static_cast<SampleWheelType>(r.ok() ? wheels : 1);
   v.biasedWheelTorque = r.ReadFloat();
   v.canGoReverseNow = r.ReadBool();
   v.engineTorque = r.ReadFloat();

@@ -40,7 +40,7 @@ struct VehicleLights {
 };
 
 // FWD = 0, RWD = 1, AWD = 2, BIASED = 3.
-enum class WheelType : int32_t { FWD = 0, RWD = 1, AWD = 2, BIASED = 3 };
+enum class SampleWheelType : int32_t { FWD = 0, RWD = 1, AWD = 2, BIASED = 3 };
 
 // The vehicle controller's tuning values, in wire order.
 struct VehicleConfigurations {
@@ -52,7 +52,7 @@ struct VehicleConfigurations {
   bool engineRunning = false;
   std::vector<float> cambers;
   bool applyEngineTorqueToExtraRearWheelColliders = false;
-  WheelType wheelTypeChoise = WheelType::RWD;
+  SampleWheelType wheelTypeChoise = SampleWheelType::RWD;
   float biasedWheelTorque = 0;
   bool canGoReverseNow = false;
   float engineTorque = 0, brakeTorque = 0, minEngineRPM = 0, maxEngineRPM = 0, engineInertia = 0;

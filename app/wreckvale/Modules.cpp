@@ -21,6 +21,8 @@
 #include "netlayer/NetlayerModule.h"
 #include "netmatch/MatchmakingAutopilot.h"
 #include "netmatch/NetMatchModule.h"
+#include "online/OnlineModule.h"
+#include "online/RoomsAutopilot.h"
 #include "physics/PhysicsService.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
@@ -30,6 +32,8 @@
 #include "render/Renderer.h"
 #include "server/matchmaker/InProcessMatchmaker.h"
 #include "tween/TweenModule.h"
+#include "rooms/RoomService.h"
+#include "server/rooms/InProcessRoomHost.h"
 #include "ui/Ui.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/VehicleModule.h"
@@ -49,6 +53,7 @@ void RegisterModules() {
   RegisterAdSdkTypes();
   RegisterVehicleTypes();
   RegisterDestructibleTypes();
+  RegisterRoomsTypes();
   RegisterProfileTypes();
   RegisterRosterTypes();
   RegisterSharedUtilityTypes();
@@ -57,6 +62,7 @@ void RegisterModules() {
   RegisterPromoTypes();
   RegisterMenuTypes();
   RegisterCombatTypes();
+  RegisterOnlineTypes();
   RegisterArenaTypes();
   RegisterEffectsTypes();
   RegisterNetlayerTypes();
@@ -82,6 +88,10 @@ void InstallServices(Engine& engine, const RunOptions& options) {
   // Web requests complete at frame start; analytics sends through them.
   RegisterWebServices(engine);
   RegisterAnalyticsService(engine);
+  // The room service: its notices arrive at frame start, on the main thread;
+  // rooms.server = "local" runs the server itself inside the game.
+  InstallInProcessRoomHost();
+  InstallRoomService(engine);
   // Host/client matches; "local" matchmaking serves one in this process when no other game does.
   InstallNetlayer(engine);
   InstallLocalMatchmakerHost(std::make_unique<mm::InProcessMatchmaker>());
@@ -89,7 +99,7 @@ void InstallServices(Engine& engine, const RunOptions& options) {
 
 namespace {
 // Each walk the menu autopilot can take from "UIScene".
-const char* const kWalks[] = {"menus", "matchmaking"};
+const char* const kWalks[] = {"menus", "rooms", "matchmaking"};
 }  // namespace
 
 bool IsAutopilotWalk(const std::string& walk) {
@@ -119,8 +129,10 @@ void StartAutopilot(const std::string& startScene, const std::string& walk) {
   // From the menu it walks the menus into level 1, plays it and comes back;
   // started in the arena it plays the level (or, without one, drives a lap of
   // the route) and quits.
-  // Other walks ("rooms") start their own walkers here.
-  if (startScene == "UIScene") {
+  // Walking "rooms", it goes into a room and its arena instead.
+  if (startScene == "UIScene" && walk == "rooms") {
+    SceneObject::Create("Autopilot")->AddComponent<RoomsAutopilot>();
+  } else if (startScene == "UIScene") {
     player->quitAfterResults = false;
     MenuAutopilot* menus = SceneObject::Create("Autopilot")->AddComponent<MenuAutopilot>();
     menus->arenaReturnsByItself = true;

@@ -4,6 +4,7 @@
 // fields by these names; delayed calls, button bindings and remote calls find
 // the methods by these names. Registration is explicit, one function per module.
 #include <array>
+#include <concepts>
 #include <functional>
 #include <limits>
 #include <tuple>
@@ -197,6 +198,14 @@ struct IsAssetRef<AssetRef<T>> : std::true_type {};
 
 namespace reflect_detail {
 
+// A type that converts itself to and from a Value (a handle to live state
+// such as a room player) instead of being a registered struct.
+template <class T>
+concept HasValueCodec = requires(const T& t, const Value& v, T& out, std::string& err) {
+  { t.ToValue() } -> std::same_as<Value>;
+  { T::FromValue(v, out, err) } -> std::same_as<bool>;
+};
+
 std::string Describe(const Value& v);
 [[noreturn]] void Fail(const std::string& msg);
 float ReadFloat(const Value& v);
@@ -348,6 +357,9 @@ void Read(const Value& v, T& out, ReadContext& ctx) {
     auto asset = Assets::Load<Target>(v.asString(), &err);
     if (!asset) Fail("asset '" + v.asString() + "' " + (err.empty() ? "not found" : "cannot be loaded: " + err));
     out = T(v.asString(), asset);
+  } else if constexpr (HasValueCodec<T>) {
+    std::string err;
+    if (!T::FromValue(v, out, err)) Fail(err);
   } else if constexpr (std::is_class_v<T>) {
     ReadStruct(v, out, ctx);
   } else {
@@ -390,6 +402,8 @@ Value Write(const T& v) {
     return p ? Value(RefPath(p)) : Value();
   } else if constexpr (IsAssetRef<T>::value) {
     return v ? Value(v.name()) : Value();
+  } else if constexpr (HasValueCodec<T>) {
+    return v.ToValue();
   } else if constexpr (std::is_class_v<T>) {
     const TypeInfo* ti = RegisteredStruct(typeid(T), typeid(T).name());
     Value o = Value::MakeObject();

@@ -57,11 +57,11 @@ NetConnection& NetClient::connection() {
 bool NetClient::connected() const { return active_ && (server_ != nullptr || conn_.welcomed_); }
 
 void NetClient::Stop() {
-  if (!server_) socket_.Close(static_cast<uint32_t>(DisconnectCause::Closed));
+  if (!server_) socket_.Close(static_cast<uint32_t>(NetDisconnectCause::Closed));
   active_ = false;
 }
 
-void NetClient::Drop(DisconnectCause cause) {
+void NetClient::Drop(NetDisconnectCause cause) {
   if (server_ || ended_) return;
   ended_ = true;
   socket_.Close(static_cast<uint32_t>(cause));
@@ -93,14 +93,14 @@ void NetClient::Poll() {
   if (!ok) {
     ended_ = true;
     active_ = false;
-    if (conn_.welcomed_) layer_.handler().OnClientDisconnect(conn_, DisconnectCause::Timeout);
+    if (conn_.welcomed_) layer_.handler().OnClientDisconnect(conn_, NetDisconnectCause::Timeout);
     else layer_.handler().OnClientError(conn_, NetError::Transport);
     return;
   }
   if (!conn_.welcomed_ && layer_.now() - conn_.openedAt_ > layer_.limits().connectSeconds) {
     ended_ = true;
     active_ = false;
-    socket_.Close(static_cast<uint32_t>(DisconnectCause::Timeout));
+    socket_.Close(static_cast<uint32_t>(NetDisconnectCause::Timeout));
     layer_.handler().OnClientError(conn_, NetError::Timeout);
   }
 }
@@ -109,14 +109,14 @@ void NetClient::onDisconnect(uint32_t cause, bool timedOut) {
   ended_ = true;
   active_ = false;
   conn_.closing_ = true;
-  auto c = timedOut ? DisconnectCause::Timeout : static_cast<DisconnectCause>(cause);
+  auto c = timedOut ? NetDisconnectCause::Timeout : static_cast<NetDisconnectCause>(cause);
   if (conn_.welcomed_) {
     layer_.handler().OnClientDisconnect(conn_, c);
     return;
   }
   NetError e = NetError::Refused;
   if (timedOut) e = NetError::Timeout;
-  else if (c == DisconnectCause::Version) e = NetError::Version;
+  else if (c == NetDisconnectCause::Version) e = NetError::Version;
   layer_.handler().OnClientError(conn_, e);
 }
 
@@ -157,7 +157,7 @@ void NetClient::refuse(NetRefusal reason) {
   conn_.lastOffence_ = now;
   if (conn_.offence_ > layer_.limits().maxOffences) {
     Debug::LogWarning("Leaving the server: too many refused messages.");
-    Drop(DisconnectCause::Misbehaving);
+    Drop(NetDisconnectCause::Misbehaving);
   }
 }
 

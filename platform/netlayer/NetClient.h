@@ -38,7 +38,7 @@ class NetClient {
 
   void Poll();
   void Flush();
-  void Drop(DisconnectCause cause);
+  void Drop(NetDisconnectCause cause);
 
   void SendReady();
   void SendAddPlayer();

@@ -14,7 +14,7 @@ NetworkIdentity* NetConnection::playerObject() const {
   return obj && !obj->isDestroying() ? obj->GetComponent<NetworkIdentity>() : nullptr;
 }
 
-void NetConnection::Disconnect(DisconnectCause cause) {
+void NetConnection::Disconnect(NetDisconnectCause cause) {
   NetLayer* layer = NetLayer::Get();
   if (!layer || closing_) return;
   if (serverSide_) {

@@ -32,7 +32,7 @@ class NetConnection {
 
   // Ends this connection with a cause the peer is told (server: drops the
   // client; client: leaves the server).
-  void Disconnect(DisconnectCause cause = DisconnectCause::Refused);
+  void Disconnect(NetDisconnectCause cause = NetDisconnectCause::Refused);
 
   uint64_t messagesReceived() const { return messagesIn_; }
   uint64_t bytesQueued() const { return bytesOut_; }

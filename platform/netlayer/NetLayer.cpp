@@ -31,15 +31,15 @@ void CollectIdentities(SceneObject* o, std::vector<NetworkIdentity*>& out) {
 
 }  // namespace
 
-const char* DisconnectCauseName(DisconnectCause cause) {
+const char* NetDisconnectCauseName(NetDisconnectCause cause) {
   switch (cause) {
-    case DisconnectCause::None: return "none";
-    case DisconnectCause::Closed: return "closed";
-    case DisconnectCause::Timeout: return "timeout";
-    case DisconnectCause::Refused: return "refused";
-    case DisconnectCause::Version: return "version";
-    case DisconnectCause::Misbehaving: return "misbehaving";
-    case DisconnectCause::Full: return "full";
+    case NetDisconnectCause::None: return "none";
+    case NetDisconnectCause::Closed: return "closed";
+    case NetDisconnectCause::Timeout: return "timeout";
+    case NetDisconnectCause::Refused: return "refused";
+    case NetDisconnectCause::Version: return "version";
+    case NetDisconnectCause::Misbehaving: return "misbehaving";
+    case NetDisconnectCause::Full: return "full";
   }
   return "unknown";
 }
@@ -82,7 +82,7 @@ void NetSessionHandler::OnClientConnect(NetConnection& /*conn*/) {
   }
 }
 
-void NetSessionHandler::OnClientDisconnect(NetConnection& /*conn*/, DisconnectCause /*cause*/) {
+void NetSessionHandler::OnClientDisconnect(NetConnection& /*conn*/, NetDisconnectCause /*cause*/) {
   if (NetLayer* layer = NetLayer::Get()) layer->StopClient();
 }
 

@@ -41,7 +41,7 @@ constexpr uint8_t kSpawnAuthority = 1;    // this client has authority over the 
 constexpr uint8_t kSpawnLocalPlayer = 2;  // it is this client's player object
 
 // Why a connection ended; travels as ENet's disconnect data.
-enum class DisconnectCause : uint32_t {
+enum class NetDisconnectCause : uint32_t {
   None = 0,         // no cause given (the peer closed)
   Closed = 1,       // the other side stopped its session
   Timeout = 2,      // no answer from the other side
@@ -51,7 +51,7 @@ enum class DisconnectCause : uint32_t {
   Full = 6,         // the host's connection limit was reached
 };
 
-const char* DisconnectCauseName(DisconnectCause cause);
+const char* NetDisconnectCauseName(NetDisconnectCause cause);
 
 // Error codes handed to the client and server error callbacks.
 enum class NetError : int {

@@ -44,7 +44,7 @@ bool NetServer::Start(const NetServerOptions& options, bool withLocalClient, std
 }
 
 void NetServer::Stop() {
-  socket_.Close(static_cast<uint32_t>(DisconnectCause::Closed));
+  socket_.Close(static_cast<uint32_t>(NetDisconnectCause::Closed));
   conns_.clear();
   byPeer_.clear();
   deferredReady_.clear();
@@ -101,14 +101,14 @@ void NetServer::Poll() {
     if (c->local_) continue;
     if (!c->accepted_ && !c->closing_ && now - c->openedAt_ > layer_.limits().helloSeconds) late.push_back(id);
     if (c->closing_ && now - c->openedAt_ > layer_.limits().helloSeconds + 5) {
-      socket_.DisconnectNow(c->peer_, static_cast<uint32_t>(DisconnectCause::Timeout));
+      socket_.DisconnectNow(c->peer_, static_cast<uint32_t>(NetDisconnectCause::Timeout));
       byPeer_.erase(c->peer_);
       conns_.erase(id);
       break;  // the map changed; the rest waits for the next frame
     }
   }
   for (int id : late)
-    if (NetConnection* c = Find(id)) Drop(*c, DisconnectCause::Timeout);
+    if (NetConnection* c = Find(id)) Drop(*c, NetDisconnectCause::Timeout);
 }
 
 void NetServer::onConnect(uint32_t peer, uint32_t data) {
@@ -116,12 +116,12 @@ void NetServer::onConnect(uint32_t peer, uint32_t data) {
   for (auto& [id, c] : conns_)
     if (!c->closing_) ++pending;
   if (data != kNetProtocolVersion) {
-    socket_.Disconnect(peer, static_cast<uint32_t>(DisconnectCause::Version));
+    socket_.Disconnect(peer, static_cast<uint32_t>(NetDisconnectCause::Version));
     return;
   }
   // The limit counts connections still introducing themselves too.
   if (pending >= maxConnections_) {
-    socket_.Disconnect(peer, static_cast<uint32_t>(DisconnectCause::Full));
+    socket_.Disconnect(peer, static_cast<uint32_t>(NetDisconnectCause::Full));
     return;
   }
   auto conn = std::make_unique<NetConnection>();
@@ -173,7 +173,7 @@ void NetServer::onDisconnect(uint32_t peer) {
   conns_.erase(id);
 }
 
-void NetServer::Drop(NetConnection& conn, DisconnectCause cause) {
+void NetServer::Drop(NetConnection& conn, NetDisconnectCause cause) {
   if (conn.closing_ || conn.local_) return;
   bool wasAccepted = conn.accepted_;
   conn.closing_ = true;
@@ -205,7 +205,7 @@ void NetServer::refuse(NetConnection& conn, NetRefusal reason) {
   conn.lastOffence_ = now;
   if (conn.offence_ > layer_.limits().maxOffences && !conn.local_) {
     Debug::LogWarning("Dropping connection " + Str(conn.id_) + " (" + conn.address_ + "): too many refused messages.");
-    Drop(conn, DisconnectCause::Misbehaving);
+    Drop(conn, NetDisconnectCause::Misbehaving);
   }
 }
 
@@ -277,7 +277,7 @@ void NetServer::handleHello(NetConnection& conn, NetReader& r) {
   if (!r.Finish()) return refuse(conn, r.error());
   if (conn.accepted_) return refuse(conn, NetRefusal::UnknownMessage);
   if (version != kNetProtocolVersion) {
-    Drop(conn, DisconnectCause::Version);
+    Drop(conn, NetDisconnectCause::Version);
     return;
   }
   // The session manager may refuse it here (conn.Disconnect()); it does not yet count as a player.

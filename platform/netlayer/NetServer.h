@@ -43,7 +43,7 @@ class NetServer {
   void Poll();
   void Flush();
   // Ends a connection: accepted ones get the disconnect handling at once.
-  void Drop(NetConnection& conn, DisconnectCause cause);
+  void Drop(NetConnection& conn, NetDisconnectCause cause);
 
   // Feeding the decoder in-process (fuzzing, tests): an accepted connection
   // that is not on the socket (what is sent to it goes nowhere), and a packet

@@ -39,7 +39,7 @@ class NetSessionHandler {
   // Connected and accepted: becomes ready and asks for its player object.
   virtual void OnClientConnect(NetConnection& conn);
   // The server went away or dropped us: stops the client.
-  virtual void OnClientDisconnect(NetConnection& conn, DisconnectCause cause);
+  virtual void OnClientDisconnect(NetConnection& conn, NetDisconnectCause cause);
   // The connection could not be made: stops the client.
   virtual void OnClientError(NetConnection& conn, NetError error);
   virtual void OnClientNotReady(NetConnection& /*conn*/) {}

@@ -1,6 +1,7 @@
 #include "vehicle/VehicleModule.h"
 
 #include "core/TypeRegistry.h"
+#include "vehicle/VehicleNetworkSync.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/BehaviourPreset.h"
 #include "vehicle/CarController.h"
@@ -180,6 +181,11 @@ void RegisterVehicleTypes() {
       .field("outOfBoundsTag", &Autopilot::outOfBoundsTag)
       .field("recoverAfter", &Autopilot::recoverAfter)
       .field("useNitro", &Autopilot::useNitro);
+  reg.ComponentType<VehicleNetworkSync>("VehicleNetworkSync")
+      .field("isDead", &VehicleNetworkSync::isDead)
+      .field("followRate", &VehicleNetworkSync::followRate)
+      .field("teleportDistance", &VehicleNetworkSync::teleportDistance)
+      .field("maxExtrapolation", &VehicleNetworkSync::maxExtrapolation);
 }
 
 }  // namespace wv

@@ -24,6 +24,7 @@
 #include "netlayer/NetlayerModule.h"
 #include "netmatch/NetMatchModule.h"
 #include "physics/PhysicsService.h"
+#include "online/OnlineModule.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
 #include "profile/PlayerDataFile.h"
@@ -32,6 +33,7 @@
 #include "profile/UtilityTypes.h"
 #include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
+#include "rooms/RoomService.h"
 #include "ui/Text.h"
 #include "ui/Ui.h"
 #include "ui/UiDriver.h"
@@ -80,6 +82,8 @@ void RegisterMenuSceneTypes() {
   RegisterMenuTypes();
   RegisterTweenTypes();
   RegisterEffectsTypes();
+  RegisterRoomsTypes();
+  RegisterOnlineTypes();
   RegisterNetlayerTypes();
   RegisterNetMatchTypes();
 }

@@ -135,12 +135,12 @@ TEST_F(Navigation, WhileLeavingIsDisabledTheBackKeyDoesNothing) {
   Back();
   EXPECT_FALSE(menu().isSubMenuVisible);  // no exit dialog either
 
-  // The lobby's own back button on the lobby panel is refused too; elsewhere it works.
+  // The on-screen back button on the lobby panel is refused too; elsewhere it works.
   menu().showMenu(MenuNames::PLAYER_LOBBY);
-  Click(kPanels + "Lobby/Leave");
+  Click("Canvas/Header/BackButton");
   EXPECT_EQ(ShownPanels(), Names{"Lobby"});
   menu().isLeaveEnable = true;
-  Click(kPanels + "Lobby/Leave");
+  Click("Canvas/Header/BackButton");
   EXPECT_EQ(ShownPanels(), Names{"MainMenu"});
 }
 

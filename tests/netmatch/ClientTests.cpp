@@ -64,7 +64,7 @@ class LobbyClient : public NetSession {
   }
 
   static constexpr uint32_t kMine = 12;
-  RawPeer host;
+  RawNetPeer host;
 };
 
 TEST_F(LobbyClient, TheFullStateIsStoredWithoutHooksAndTheOwnerSendsItsInitialValues) {

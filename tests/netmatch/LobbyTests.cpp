@@ -32,7 +32,7 @@ NetWriter Text(const std::string& s) {
 TEST_F(Lobby, ANewPlayersFullStateAndATwoBitDeltaGoOutByteForByteAndRunTheHostsHooks) {
   nm().StartMultiplayerServer(nullptr);
   ASSERT_EQ(nm().state, NetworkState::InLobby);
-  RawPeer peer;
+  RawNetPeer peer;
   uint32_t id = Join(peer);
   ASSERT_NE(id, 0u);
   Bytes full;
@@ -108,7 +108,7 @@ TEST_F(Lobby, ALonePlayerCannotBecomeReadyExceptInSinglePlayer) {
 
 TEST_F(Lobby, ANewcomerClearsEveryonesReadyFlag) {
   nm().StartMultiplayerServer(nullptr);
-  RawPeer a, b;
+  RawNetPeer a, b;
   uint32_t aId = Join(a);
   Command(a, aId, L::kCmdSetReady);
   ASSERT_TRUE(Until([&] { return Player(aId)->ready(); }));
@@ -126,7 +126,7 @@ TEST_F(Lobby, ANewcomerClearsEveryonesReadyFlag) {
 TEST_F(Lobby, AFullHostOrOneInAMatchRefusesConnections) {
   nm().m_MultiplayerMaxPlayers = 2;
   nm().StartMultiplayerServer(nullptr);
-  RawPeer a, b;
+  RawNetPeer a, b;
   ASSERT_NE(Join(a), 0u);
   EXPECT_EQ(nm().playerCount(), 2);
   Join(b);
@@ -138,17 +138,17 @@ TEST_F(Lobby, AFullHostOrOneInAMatchRefusesConnections) {
   nm().m_MultiplayerMaxPlayers = 4;
   nm().StartMultiplayerServer(nullptr);
   nm().state = NetworkState::InGame;
-  RawPeer late;
+  RawNetPeer late;
   EXPECT_EQ(Join(late), 0u);
   ASSERT_TRUE(Until([&] { return late.disconnected; }));
-  EXPECT_EQ(late.cause, DisconnectCause::Refused);
+  EXPECT_EQ(late.cause, NetDisconnectCause::Refused);
   EXPECT_TRUE(world.log().Contains("OnServerConnect\nID "));
   EXPECT_EQ(nm().playerCount(), 1);
 }
 
 TEST_F(Lobby, ClientsAskingForWhatTheyMayNotGetChangeNothing) {
   nm().StartMultiplayerServer(nullptr);
-  RawPeer peer;
+  RawNetPeer peer;
   uint32_t id = Join(peer);
   LobbyNetworkPlayer* p = Player(id);
   // The car index stays inside the car templates.

@@ -4,10 +4,11 @@
 // the lobby list's guard, cars spawned once per player, late spawn points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SessionFixture.h"
 #include "core/Settings.h"
 #include "core/Time.h"
-#include "core/TypeRegistry.h"
 #include "netlayer/NetConnection.h"
 #include "netlayer/NetReader.h"
 #include "netlayer/NetworkIdentity.h"
@@ -15,6 +16,7 @@
 #include "netmatch/Fader.h"
 #include "netmatch/NetworkVehiclePlayer.h"
 #include "profile/MConstants.h"
+#include "profile/MultiPlayerGame.h"
 #include "profile/SpawnManager.h"
 #include "support/HttpStandIn.h"
 
@@ -23,17 +25,8 @@ namespace {
 
 using L = LobbyNetworkPlayer;
 
-// Stands in for the bot lobby list: counts its draws.
-class BotListProbe : public Component {
- public:
-  int draws = 0;
-  void DrawDummyPlayerList() { ++draws; }
-};
-
 class MatchFlow : public NetSession {
  protected:
-  MatchFlow() { TypeRegistry::Get().ComponentType<BotListProbe>("BotListProbe").method("DrawDummyPlayerList", &BotListProbe::DrawDummyPlayerList); }
-
   // A matchmaking host in the lobby, its lobby screen shown.
   void HostMatch() {
     ServeMatchmaker();
@@ -53,7 +46,7 @@ class MatchFlow : public NetSession {
 TEST_F(MatchFlow, WhenAllAreReadyEverybodyLoadsTheMatchUnlistedAndEachGetsOneCar) {
   HostMatch();
   ASSERT_EQ(Listed().size(), 1u);
-  RawPeer peer;
+  RawNetPeer peer;
   uint32_t id = Join(peer);
   Command(peer, id, L::kCmdSetReady);
   ASSERT_TRUE(Until([&] { return Player(id)->ready(); }));
@@ -101,7 +94,6 @@ TEST_F(MatchFlow, WhenAllAreReadyEverybodyLoadsTheMatchUnlistedAndEachGetsOneCar
 
 TEST_F(MatchFlow, AQuickMatchAloneFor40SecondsShowsTheBotsAndPlaysSinglePlayer5SecondsLater) {
   ServeMatchmaker();
-  Object("Canvas/Panels/Lobby/HostLobby/BotRows")->AddComponent<BotListProbe>();
   profile().CurrentSelectedVehicle = 3;
   MConstants::CurrentGameMode = MConstants::GAME_MODES::MULTI_PLAYER;
   menu().showMenu(MenuNames::MUlTIPLAYER_MODE_SELCT_MENU);
@@ -114,12 +106,16 @@ TEST_F(MatchFlow, AQuickMatchAloneFor40SecondsShowsTheBotsAndPlaysSinglePlayer5S
   ASSERT_TRUE(Until([&] { return AutoMatching::Instance->isstartingSinglePlayer; }));
   const float fellBack = Time::time();
   EXPECT_EQ(nm().state, NetworkState::Inactive);
-  auto* bots = Object("Canvas/Panels/Lobby/HostLobby/BotRows")->GetComponent<BotListProbe>();
-  EXPECT_EQ(bots->draws, 1);
   EXPECT_FALSE(Shown("Canvas/Panels/Lobby/HostLobby/Leave"));
   EXPECT_FALSE(menu().isLeaveEnable);
   ASSERT_TRUE(Until([&] { return world.log().Contains("startSingleGame..................."); }, 15));
   EXPECT_NEAR(Time::time() - fellBack, 5.0f, 0.1f);
+  // Meanwhile the bots were drawn over the lobby, one row each.
+  EXPECT_TRUE(Shown("Canvas/Panels/Lobby/HostLobby/BotRows"));
+  const auto& roster = MultiPlayerGame::TempNamesList;
+  ASSERT_FALSE(roster.empty());
+  size_t expected = std::min(roster.size(), static_cast<size_t>(MultiPlayerGame::NO_AI_CAR));
+  EXPECT_EQ(Object("Canvas/Panels/Lobby/HostLobby/BotRows/Rows")->transform()->children().size(), expected);
   ASSERT_TRUE(Until([&] { return ActiveSceneIs("ZurodEdor_Iviva"); }));
   EXPECT_EQ(nm().gameType, NetworkGameType::Singleplayer);
   ASSERT_TRUE(Until([&] { return HostPlayer() && HostPlayer()->car(); }));
@@ -133,7 +129,7 @@ TEST_F(MatchFlow, AQuickMatchThatFoundSomeoneInTimeDoesNotSwitch) {
   world.Step(2);
   Click("Canvas/Panels/OnlineModes/HostMatch/Strip/QuickMatch");
   ASSERT_TRUE(Until([&] { return nm().state == NetworkState::InLobby && layer().isHost(); }));
-  RawPeer peer;
+  RawNetPeer peer;
   Join(peer);
   Wait(42);
   EXPECT_FALSE(AutoMatching::Instance->isstartingSinglePlayer);
@@ -197,7 +193,7 @@ TEST_F(MatchFlow, TheLobbyListMovesToTheMatchOnlyFromTheLobbyAndNotOnceItIsGone)
 
 TEST_F(MatchFlow, AClientReadyBeforeTheSpawnPointsExistGetsItsCarWhenTheyCome) {
   nm().StartMultiplayerServer(nullptr);
-  RawPeer peer;
+  RawNetPeer peer;
   uint32_t id = Join(peer);
   nm().ProgressToGameScene();
   ASSERT_TRUE(Until([&] { return ActiveSceneIs("ZurodEdor_Iviva") && HostPlayer()->car(); }));

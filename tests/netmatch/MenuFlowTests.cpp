@@ -117,7 +117,7 @@ TEST_F(Screens, QuickMatchSkipsFullMatchesAndHostsOrJoinsOneWithRoom) {
   ASSERT_TRUE(Until([&] { return !layer().active() && store.count() == 1; }));
 
   // A match with room (its host speaks by hand) is joined.
-  RawPeer host;
+  RawNetPeer host;
   peers.push_back(&host);
   List("|DM| Open", 1, 4, host.Listen());
   AutoMatching::Instance->startMatch();

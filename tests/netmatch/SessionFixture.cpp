@@ -48,7 +48,7 @@ void NetSession::ServeMatchmaker() {
 bool NetSession::Until(const std::function<bool()>& done, double seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
-    for (RawPeer* p : peers) p->Pump();
+    for (RawNetPeer* p : peers) p->Pump();
     if (done()) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
     world.Step();
@@ -56,7 +56,7 @@ bool NetSession::Until(const std::function<bool()>& done, double seconds) {
   }
 }
 
-std::vector<SpawnSeen> SpawnsOf(const RawPeer& peer) {
+std::vector<SpawnSeen> SpawnsOf(const RawNetPeer& peer) {
   std::vector<SpawnSeen> out;
   for (const Bytes& b : peer.Of(NetMessage::Spawn)) {
     NetReader r(b);
@@ -79,7 +79,7 @@ std::vector<SpawnSeen> SpawnsOf(const RawPeer& peer) {
   return out;
 }
 
-uint32_t NetSession::Join(RawPeer& peer) {
+uint32_t NetSession::Join(RawNetPeer& peer) {
   peers.push_back(&peer);
   EXPECT_TRUE(peer.Connect(layer().serverPort()));
   EXPECT_TRUE(Until([&] { return peer.connected; }));
@@ -110,7 +110,7 @@ LobbyNetworkPlayer* NetSession::HostPlayer() const {
   return id ? id->gameObject()->GetComponent<LobbyNetworkPlayer>() : nullptr;
 }
 
-void NetSession::Command(RawPeer& peer, uint32_t netId, int32_t id, const NetWriter& args) {
+void NetSession::Command(RawNetPeer& peer, uint32_t netId, int32_t id, const NetWriter& args) {
   NetWriter w;
   w.WritePackedUInt32(netId);
   w.WriteByte(0);

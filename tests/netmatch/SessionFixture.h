@@ -34,16 +34,16 @@ class NetSession : public MenuScene {
 
   // A raw client of the running host: introduced, ready and given its lobby
   // player, whose net id it returns.
-  uint32_t Join(RawPeer& peer);
+  uint32_t Join(RawNetPeer& peer);
   // Its lobby player on the host.
   LobbyNetworkPlayer* Player(uint32_t netId) const;
   LobbyNetworkPlayer* HostPlayer() const;
   // A command from a raw client for its object (component 0).
-  static void Command(RawPeer& peer, uint32_t netId, int32_t id, const NetWriter& args = NetWriter());
+  static void Command(RawNetPeer& peer, uint32_t netId, int32_t id, const NetWriter& args = NetWriter());
   uint64_t Refused(NetRefusal reason) const { return layer().stats().refusals[static_cast<size_t>(reason)]; }
   bool ActiveSceneIs(const std::string& name) const;
 
-  std::vector<RawPeer*> peers;
+  std::vector<RawNetPeer*> peers;
   mm::MemoryMatchStore store{6};
   std::unique_ptr<mm::MatchmakerServer> matchmaker;
 };
@@ -55,6 +55,6 @@ struct SpawnSeen {
   uint8_t flags = 0;
   Bytes state;
 };
-std::vector<SpawnSeen> SpawnsOf(const RawPeer& peer);
+std::vector<SpawnSeen> SpawnsOf(const RawNetPeer& peer);
 
 }  // namespace wv::test

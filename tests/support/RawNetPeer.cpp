@@ -4,31 +4,31 @@
 
 namespace wv::test {
 
-bool RawPeer::Connect(uint16_t port, uint32_t version) {
+bool RawNetPeer::Connect(uint16_t port, uint32_t version) {
   std::string error;
   peer_ = 1;
   return socket_.Connect("127.0.0.1", port, version, error);
 }
 
-uint16_t RawPeer::Listen() {
+uint16_t RawNetPeer::Listen() {
   std::string error;
   if (!socket_.Listen("127.0.0.1", 0, 4, error)) return 0;
   return socket_.port();
 }
 
-void RawPeer::Send(NetMessage kind, const Bytes& payload) {
+void RawNetPeer::Send(NetMessage kind, const Bytes& payload) {
   Bytes p{kNetProtocolVersion, static_cast<uint8_t>(kind), static_cast<uint8_t>(payload.size() & 0xff),
           static_cast<uint8_t>(payload.size() >> 8)};
   p.insert(p.end(), payload.begin(), payload.end());
   SendPacket(p);
 }
 
-void RawPeer::SendPacket(const Bytes& packet) {
+void RawNetPeer::SendPacket(const Bytes& packet) {
   socket_.Send(peer_, packet.data(), packet.size());
   socket_.Flush();
 }
 
-void RawPeer::Pump() {
+void RawNetPeer::Pump() {
   socket_.Service([&](const NetSocketEvent& ev) {
     switch (ev.type) {
       case NetSocketEvent::Type::Connect:
@@ -37,7 +37,7 @@ void RawPeer::Pump() {
         break;
       case NetSocketEvent::Type::Disconnect:
         disconnected = true;
-        cause = static_cast<DisconnectCause>(ev.cause);
+        cause = static_cast<NetDisconnectCause>(ev.cause);
         break;
       case NetSocketEvent::Type::Receive: {
         if (ev.size < 1 || ev.data[0] != kNetProtocolVersion) break;
@@ -54,7 +54,7 @@ void RawPeer::Pump() {
   });
 }
 
-std::vector<Bytes> RawPeer::Of(NetMessage kind) const {
+std::vector<Bytes> RawNetPeer::Of(NetMessage kind) const {
   std::vector<Bytes> out;
   for (const Message& m : received)
     if (m.kind == kind) out.push_back(m.payload);

@@ -14,7 +14,7 @@ namespace wv::test {
 using Bytes = std::vector<uint8_t>;
 
 // A peer that frames messages by hand.
-class RawPeer {
+class RawNetPeer {
  public:
   struct Message {
     NetMessage kind;
@@ -29,10 +29,10 @@ class RawPeer {
   void SendPacket(const Bytes& packet);
   void Pump();
   // Closes the socket, telling its peers `cause`.
-  void Close(DisconnectCause cause = DisconnectCause::Closed) { socket_.Close(static_cast<uint32_t>(cause)); }
+  void Close(NetDisconnectCause cause = NetDisconnectCause::Closed) { socket_.Close(static_cast<uint32_t>(cause)); }
 
   bool connected = false, disconnected = false;
-  DisconnectCause cause = DisconnectCause::None;
+  NetDisconnectCause cause = NetDisconnectCause::None;
   std::vector<Message> received;
   // Messages of one kind received so far.
   std::vector<Bytes> Of(NetMessage kind) const;

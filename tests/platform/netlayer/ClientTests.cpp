@@ -52,7 +52,7 @@ class Client : public NetTest {
   NetProbe* Probe(uint32_t netId) { return ProbeOf(netId); }
   uint64_t Refused(NetRefusal r) const { return layer->stats().refusals[static_cast<size_t>(r)]; }
 
-  RawPeer server;
+  RawNetPeer server;
 };
 
 TEST_F(Client, ASpawnMakesTheObjectWithItsStateAndFlagsAndItsOwnerSendsCommands) {
@@ -214,14 +214,14 @@ TEST_F(Client, AnAnsweredConnectionThatIsRefusedIsAnErrorAndSoIsSilence) {
   ASSERT_TRUE(layer->StartClient("127.0.0.1", port));
   ASSERT_TRUE(Until([&] { return !server.Of(NetMessage::Hello).empty(); }));
   // The raw server has no way to refuse but to go; the client hears it before any welcome.
-  server.Close(DisconnectCause::Refused);
+  server.Close(NetDisconnectCause::Refused);
   ASSERT_TRUE(Until([&] { return !layer->clientActive(); }, 15));
   EXPECT_EQ(handler.calls.back().rfind("OnClientError", 0), 0u);
 
   NetLimits limits = layer->limits();
   limits.connectSeconds = 0.3;
   layer->SetLimits(limits);
-  RawPeer quiet;  // listens and never answers the transport's handshake either
+  RawNetPeer quiet;  // listens and never answers the transport's handshake either
   uint16_t closed = quiet.Listen();
   quiet.Close();
   ASSERT_TRUE(layer->StartClient("127.0.0.1", closed));

@@ -41,7 +41,7 @@ TEST_F(Host, TheHostsOwnPlayerRunsEveryHookAndItsCommandsRunInPlace) {
 
 TEST_F(Host, AClientIsWelcomedAndGetsItsPlayerWithAuthorityAndTheOthersWithout) {
   ASSERT_TRUE(StartHost());
-  RawPeer peer;
+  RawNetPeer peer;
   JoinRaw(peer);
   EXPECT_EQ(handler.calls, (std::vector<std::string>{"OnClientConnect", "OnServerAddPlayer 0",  // the host's own
                                                      "OnServerConnect 1", "OnServerAddPlayer 1"}));
@@ -75,7 +75,7 @@ TEST_F(Host, AClientIsWelcomedAndGetsItsPlayerWithAuthorityAndTheOthersWithout) 
 
 TEST_F(Host, CommandsFromTheOwnerRunAndChangesReachTheClientAsDeltasCallsAndListOperations) {
   ASSERT_TRUE(StartHost());
-  RawPeer peer;
+  RawNetPeer peer;
   JoinRaw(peer);
   uint32_t mine = NetIdOfPlayer(1);
   NetProbe* probe = ProbeOf(mine);
@@ -127,7 +127,7 @@ TEST_F(Host, CommandsFromTheOwnerRunAndChangesReachTheClientAsDeltasCallsAndList
 // Each message a client may not send is dropped, runs nothing and is counted by reason.
 TEST_F(Host, EveryMessageAClientMayNotSendIsRefusedAndCounted) {
   ASSERT_TRUE(StartHost());
-  RawPeer peer;
+  RawNetPeer peer;
   JoinRaw(peer);
   uint32_t mine = NetIdOfPlayer(1), hosts = NetIdOfPlayer(0);
   NetProbe* probe = ProbeOf(mine);
@@ -188,7 +188,7 @@ TEST_F(Host, EveryMessageAClientMayNotSendIsRefusedAndCounted) {
 
 TEST_F(Host, BadFramingIsRefusedForTheWholePacket) {
   ASSERT_TRUE(StartHost());
-  RawPeer peer;
+  RawNetPeer peer;
   JoinRaw(peer);
   NetConnection* conn = Conn(1);
   const Bytes packets[] = {
@@ -206,11 +206,11 @@ TEST_F(Host, BadFramingIsRefusedForTheWholePacket) {
 
 TEST_F(Host, RepeatOffendersAreDisconnected) {
   ASSERT_TRUE(StartHost());
-  RawPeer peer;
+  RawNetPeer peer;
   JoinRaw(peer);
   for (int i = 0; i < 30; ++i) peer.Send(NetMessage::Command, CommandBytes(999, 0, kCmdBump, {1}));
   ASSERT_TRUE(Until([&] { return peer.disconnected; }));
-  EXPECT_EQ(peer.cause, DisconnectCause::Misbehaving);
+  EXPECT_EQ(peer.cause, NetDisconnectCause::Misbehaving);
   ASSERT_TRUE(Until([&] { return layer->playerCount() == 1; }));
   // Its player object went with it.
   EXPECT_EQ(layer->objects().size(), 1u);
@@ -222,7 +222,7 @@ TEST_F(Host, EachConnectionHasAMessageBudget) {
   limits.maxOffences = 1000;
   layer->SetLimits(limits);
   ASSERT_TRUE(StartHost());
-  RawPeer peer;
+  RawNetPeer peer;
   JoinRaw(peer);
   uint32_t mine = NetIdOfPlayer(1);
   // Sixty commands in one packet: the burst (twice the rate, less what joining used) gets through.
@@ -245,14 +245,14 @@ TEST_F(Host, EachConnectionHasAMessageBudget) {
 
 TEST_F(Host, TheConnectionLimitCountsConnectionsStillIntroducingThemselves) {
   ASSERT_TRUE(StartHost(2));  // the host's own and one more
-  RawPeer first, second;
+  RawNetPeer first, second;
   peers = {&first, &second};
   ASSERT_TRUE(first.Connect(layer->serverPort()));
   ASSERT_TRUE(Until([&] { return first.connected; }));
   // The first has not said hello yet; the second still finds the host full.
   ASSERT_TRUE(second.Connect(layer->serverPort()));
   ASSERT_TRUE(Until([&] { return second.disconnected; }));
-  EXPECT_EQ(second.cause, DisconnectCause::Full);
+  EXPECT_EQ(second.cause, NetDisconnectCause::Full);
   NetWriter hello;
   hello.WriteUInt16(kNetProtocolVersion);
   first.Send(NetMessage::Hello, hello);
@@ -263,7 +263,7 @@ TEST_F(Host, TheConnectionLimitCountsConnectionsStillIntroducingThemselves) {
 TEST_F(Host, TheSessionManagerRefusesInItsConnectCallback) {
   ASSERT_TRUE(StartHost());
   handler.refuseConnections = true;
-  RawPeer peer;
+  RawNetPeer peer;
   peers = {&peer};
   ASSERT_TRUE(peer.Connect(layer->serverPort()));
   ASSERT_TRUE(Until([&] { return peer.connected; }));
@@ -271,14 +271,14 @@ TEST_F(Host, TheSessionManagerRefusesInItsConnectCallback) {
   hello.WriteUInt16(kNetProtocolVersion);
   peer.Send(NetMessage::Hello, hello);
   ASSERT_TRUE(Until([&] { return peer.disconnected; }));
-  EXPECT_EQ(peer.cause, DisconnectCause::Refused);
+  EXPECT_EQ(peer.cause, NetDisconnectCause::Refused);
   EXPECT_TRUE(peer.Of(NetMessage::Welcome).empty());
   EXPECT_EQ(layer->playerCount(), 1);
 }
 
 TEST_F(Host, MessagesBeforeTheHelloAndOtherVersionsAreTurnedAway) {
   ASSERT_TRUE(StartHost());
-  RawPeer early, old;
+  RawNetPeer early, old;
   peers = {&early, &old};
   ASSERT_TRUE(early.Connect(layer->serverPort()));
   ASSERT_TRUE(Until([&] { return early.connected; }));
@@ -286,19 +286,19 @@ TEST_F(Host, MessagesBeforeTheHelloAndOtherVersionsAreTurnedAway) {
   ASSERT_TRUE(Until([&] { return layer->stats().refusals[static_cast<size_t>(NetRefusal::NotReady)] == 1; }));
   ASSERT_TRUE(old.Connect(layer->serverPort(), kNetProtocolVersion + 1));
   ASSERT_TRUE(Until([&] { return old.disconnected; }));
-  EXPECT_EQ(old.cause, DisconnectCause::Version);
+  EXPECT_EQ(old.cause, NetDisconnectCause::Version);
 }
 
 TEST_F(Host, ALeavingClientTakesItsObjectsAndTheOthersHearOfIt) {
   ASSERT_TRUE(StartHost());
-  RawPeer a, b;
+  RawNetPeer a, b;
   JoinRaw(a);
   JoinRaw(b);
   uint32_t aPlayer = NetIdOfPlayer(1);
   EXPECT_EQ(layer->playerCount(), 3);
   a.received.clear();
   b.received.clear();
-  layer->FindConnection(1)->Disconnect(DisconnectCause::Refused);
+  layer->FindConnection(1)->Disconnect(NetDisconnectCause::Refused);
   ASSERT_TRUE(Until([&] { return a.disconnected && !b.Of(NetMessage::Destroy).empty(); }));
   Bytes destroy = b.Of(NetMessage::Destroy)[0];
   NetReader d(destroy);
@@ -309,7 +309,7 @@ TEST_F(Host, ALeavingClientTakesItsObjectsAndTheOthersHearOfIt) {
 
 TEST_F(Host, ASceneChangeReadiesClientsAgainAndNamesTheScenesObjects) {
   ASSERT_TRUE(StartHost());
-  RawPeer peer;
+  RawNetPeer peer;
   JoinRaw(peer);
   peer.received.clear();
   layer->ServerChangeScene("NetArena");
@@ -356,7 +356,7 @@ TEST_F(Dedicated, ADedicatedServersOwnCommandsGoNowhereAndItsCallsAndListsReachT
   ASSERT_TRUE(layer->StartServer(o));
   EXPECT_TRUE(layer->serverActive());
   EXPECT_FALSE(layer->clientActive());
-  RawPeer peer;
+  RawNetPeer peer;
   JoinRaw(peer);
   uint32_t mine = NetIdOfPlayer(1);
   NetProbe* probe = ProbeOf(mine);

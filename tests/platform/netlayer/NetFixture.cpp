@@ -65,7 +65,7 @@ EngineOptions NetFixtureOptions() {
 
 void RecordingHandler::OnServerConnect(NetConnection& conn) {
   calls.push_back("OnServerConnect " + std::to_string(conn.connectionId()));
-  if (refuseConnections) conn.Disconnect(DisconnectCause::Refused);
+  if (refuseConnections) conn.Disconnect(NetDisconnectCause::Refused);
 }
 
 void RecordingHandler::OnServerAddPlayer(NetConnection& conn) {
@@ -88,8 +88,8 @@ void RecordingHandler::OnClientConnect(NetConnection& conn) {
   NetSessionHandler::OnClientConnect(conn);
 }
 
-void RecordingHandler::OnClientDisconnect(NetConnection& conn, DisconnectCause cause) {
-  calls.push_back(std::string("OnClientDisconnect ") + DisconnectCauseName(cause));
+void RecordingHandler::OnClientDisconnect(NetConnection& conn, NetDisconnectCause cause) {
+  calls.push_back(std::string("OnClientDisconnect ") + NetDisconnectCauseName(cause));
   NetSessionHandler::OnClientDisconnect(conn, cause);
 }
 
@@ -128,7 +128,7 @@ NetTest::~NetTest() {
 bool NetTest::Until(const std::function<bool()>& done, double seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
-    for (RawPeer* p : peers) p->Pump();
+    for (RawNetPeer* p : peers) p->Pump();
     if (done()) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
     world.Step();
@@ -143,7 +143,7 @@ bool NetTest::StartHost(int maxConnections) {
   return layer->StartHost(o);
 }
 
-void NetTest::JoinRaw(RawPeer& peer, bool addPlayer) {
+void NetTest::JoinRaw(RawNetPeer& peer, bool addPlayer) {
   peers.push_back(&peer);
   ASSERT_TRUE(peer.Connect(layer->serverPort()));
   ASSERT_TRUE(Until([&] { return peer.connected; }));

@@ -80,7 +80,7 @@ class RecordingHandler : public NetSessionHandler {
   void OnServerAddPlayer(NetConnection& conn) override;
   void OnServerDisconnect(NetConnection& conn) override;
   void OnClientConnect(NetConnection& conn) override;
-  void OnClientDisconnect(NetConnection& conn, DisconnectCause cause) override;
+  void OnClientDisconnect(NetConnection& conn, NetDisconnectCause cause) override;
   void OnClientError(NetConnection& conn, NetError error) override;
   void OnServerSceneChanged(const std::string& scene) override;
   void OnClientSceneChanged(NetConnection& conn) override;
@@ -95,7 +95,7 @@ class NetTest : public ::testing::Test {
   bool Until(const std::function<bool()>& done, double seconds = 5);
   bool StartHost(int maxConnections = 4);
   // A raw client connected, introduced and ready, with a player object.
-  void JoinRaw(RawPeer& peer, bool addPlayer = true);
+  void JoinRaw(RawNetPeer& peer, bool addPlayer = true);
   NetProbe* ProbeOf(uint32_t netId) const;
   uint32_t NetIdOfPlayer(int connectionId) const;
   NetConnection* Conn(int id) const { return layer->FindConnection(id); }
@@ -103,7 +103,7 @@ class NetTest : public ::testing::Test {
   TestWorld world{NetFixtureOptions()};
   NetLayer* layer = nullptr;
   RecordingHandler handler;
-  std::vector<RawPeer*> peers;
+  std::vector<RawNetPeer*> peers;
 };
 
 // A command message for (netId, component, id) with argument bytes.
