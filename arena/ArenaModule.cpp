@@ -7,12 +7,15 @@
 #include "arena/PauseMenuManager.h"
 #include "arena/ReviveMenuManager.h"
 #include "arena/SAICSmartAICar.h"
+#include "arena/StuntCourseTypes.h"
 #include "arena/HudMenuManager.h"
 #include "arena/Level.h"
 #include "arena/LevelAutopilot.h"
 #include "arena/LevelsManager.h"
 #include "arena/MiniMapMarks.h"
+#include "arena/MissileKitTypes.h"
 #include "arena/PlayerCarHooks.h"
+#include "arena/WindArea.h"
 #include "arena/PlayerCarSpawner.h"
 #include "arena/ReadyToGO.h"
 #include "arena/Timer.h"
@@ -162,7 +165,11 @@ void RegisterLevelSession(TypeRegistry& r) {
 
   r.ComponentType<PlayerCarHooks>("PlayerCarHooks")
       .field("inAirTime", &PlayerCarHooks::inAirTime)
-      .field("isInAir", &PlayerCarHooks::isInAir);
+      .field("isInAir", &PlayerCarHooks::isInAir)
+      .field("inWind", &PlayerCarHooks::inWind)
+      .field("windArea", &PlayerCarHooks::windArea)
+      .field("lastAirTime", &PlayerCarHooks::lastAirTime)
+      .field("timedJumps", &PlayerCarHooks::timedJumps);
 }
 
 void RegisterHud(TypeRegistry& r) {
@@ -195,6 +202,8 @@ void RegisterHud(TypeRegistry& r) {
       .field("resetButton", &HudMenuManager::resetButton)
       .field("pauseButton", &HudMenuManager::pauseButton)
       .field("killsText", &HudMenuManager::killsText)
+      .field("courseText", &HudMenuManager::courseText)
+      .field("coursePanel", &HudMenuManager::coursePanel)
       .method("doDamage", static_cast<void (HudMenuManager::*)(float)>(&HudMenuManager::doDamage))
       .method("refreshHealth", &HudMenuManager::refreshHealth)
       .method("DisplayHealth", &HudMenuManager::DisplayHealth)
@@ -293,6 +302,9 @@ void RegisterArenaTypes() {
   RegisterHud(r);
   RegisterResults(r);
   RegisterEnemyCarTypes(r);
+  RegisterStuntTypes(r);
+  RegisterCourseTypes(r);
+  RegisterMissileKitTypes(r);
 }
 
 }  // namespace wv

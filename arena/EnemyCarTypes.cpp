@@ -110,6 +110,8 @@ void RegisterEnemyCarTypes(TypeRegistry& r) {
       .field("currentCheckPointId", &SAICSmartAICar::currentCheckPointId)
       .field("startTime", &SAICSmartAICar::startTime)
       .field("endTime", &SAICSmartAICar::endTime)
+      .field("isRaceFinished", &SAICSmartAICar::isRaceFinished)
+      .field("lapWaypointMark", &SAICSmartAICar::lapWaypointMark)
       .field("playerMain", &SAICSmartAICar::playerMain)
       .field("FollowPlayer", &SAICSmartAICar::FollowPlayer)
       .field("isSemiFollowPlayer", &SAICSmartAICar::isSemiFollowPlayer)
@@ -176,6 +178,7 @@ void RegisterEnemyCarTypes(TypeRegistry& r) {
       .method("EnableDamage", &SAICSmartAICar::EnableDamage)
       .method("ResetPreferAI", &SAICSmartAICar::ResetPreferAI)
       .method("ToggleMode", &SAICSmartAICar::ToggleMode)
+      .method("FinishRace", &SAICSmartAICar::FinishRace)
       .method("RsetByPosiotion", &SAICSmartAICar::RsetByPosiotion)
       .validate(CheckCar);
   r.ComponentType<SAICWaypointsContainer>("SAICWaypointsContainer")

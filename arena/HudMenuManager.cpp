@@ -1,13 +1,17 @@
 #include "arena/HudMenuManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/AdsManager.h"
+#include "arena/CheckPointController.h"
+#include "arena/FinishLineController.h"
 #include "arena/LevelsManager.h"
 #include "arena/PauseMenuManager.h"
 #include "arena/PlayerCarSpawner.h"
 #include "arena/Timer.h"
 #include "audio/SoundMixer.h"
+#include "combat/MissileShoot.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
@@ -35,15 +39,8 @@ void Show(const Ref<SceneObject>& o, bool on) {
   if (SceneObject* obj = o.get()) obj->SetActive(on);
 }
 
-// The missile launcher ("MissileShoot") on the player's car, found by its
-// registered type name so the launcher plugs in without this component knowing it.
-Component* MissileLauncher() {
-  CarController* car = VehicleRegistry::activePlayerVehicle();
-  if (!car) return nullptr;
-  for (Component* c : car->gameObject()->GetComponentsInChildren<Component>())
-    if (c->typeInfo() && c->typeInfo()->name == "MissileShoot") return c;
-  return nullptr;
-}
+// The missile launcher on the player's car: the one created last.
+MissileShoot* MissileLauncher() { return MissileShoot::instance; }
 
 }  // namespace
 
@@ -51,6 +48,8 @@ void HudMenuManager::Awake() {
   TotalEnemiesToKill = 0;
   instance = this;
   MConstants::isGameOver = false;
+  // A new level starts undecided, whatever the last one (or a finish ramp in it) left.
+  MConstants::isPlayerWin = false;
 }
 
 void HudMenuManager::Start() {
@@ -82,11 +81,31 @@ void HudMenuManager::refreshKills() {
   if (Text* t = killsText.get()) t->SetText(Str("WRECKED ", TotalEnemiesKilled, " / ", TotalEnemiesToKill));
 }
 
+void HudMenuManager::refreshCourse() {
+  Text* t = courseText.get();
+  if (!t) return;
+  std::string line;
+  if (FinishLineController::instance) {
+    int laps = LevelsManager::instance ? std::max(1, LevelsManager::instance->currentLevelsNumbersOfLaps) : 1;
+    int on = LevelsManager::instance ? std::clamp(LevelsManager::instance->PlayerLaps, 1, laps) : 1;
+    line = Str("LAP ", on, " / ", laps);
+  } else if (CheckPointController* course = CheckPointController::instance) {
+    line = Str("CHECKPOINT ", course->checkPointsPassed, " / ", course->totalCheckPoints);
+  }
+  if (line == shownCourse_) return;
+  shownCourse_ = line;
+  t->SetText(line);
+  Show(coursePanel, !line.empty());
+}
+
 void HudMenuManager::Update() {
   refreshKills();
+  refreshCourse();
   // The fire key does what the fire button does.
   if (Input::GetKeyDown(KeyCode::Space) && MConstants::isTimeStart && !decided_) Fire();
   if (!Input::backKeyDown()) return;
+  // The refuel pause ends by itself; the pause menu must not open under it.
+  if (SceneObject* refuel = refulMechanism.get(); refuel && refuel->activeSelf()) return;
   PlayerCarSpawner* spawner = PlayerCarSpawner::instance;
   SceneObject* pause = spawner ? spawner->PauseMenu.get() : nullptr;
   if (pause && pause->activeSelf()) {
@@ -215,10 +234,10 @@ void HudMenuManager::checkForRefueling() {
 void HudMenuManager::Fire() {
   if (InMode(Mode::MULTI_PLAYER)) return;  // the networked car fires its own
   if (MissileCount <= 0) return;
-  Component* launcher = MissileLauncher();
+  MissileShoot* launcher = MissileLauncher();
   if (!launcher) return;
   MissileCount -= 1;
-  launcher->CallMethod("Fire", {});
+  launcher->Fire();
   RefreshMissileStats();
 }
 
@@ -270,13 +289,22 @@ void HudMenuManager::UpdateAirTimeText(float Time) {
 void HudMenuManager::SaveAirTime(float Time) {
   if (PlayerDataController* store = PlayerDataController::Instance) {
     float& best = store->playerData.BestAirTime;
-    if (Time > best) best = std::trunc(Time);
+    if (Time > best) {
+      float whole = std::trunc(Time);
+      // A record is kept at once: quitting straight after a big jump must not lose it.
+      if (whole > best) {
+        best = whole;
+        SaveProfile();
+      }
+    }
     if (Text* t = BestAirTimeText.get()) t->SetText(ToText(best));
   }
   if (Text* t = AirTimeText.get()) t->gameObject()->SetActive(false);
 }
 
 void HudMenuManager::showTrickText(const std::string& msg) {
+  ++tricksShown;
+  lastTrick = msg;
   if (Text* t = trickText.get()) {
     t->SetText(msg);
     t->gameObject()->SetActive(true);

@@ -8,7 +8,9 @@
 // manager comes back through the IReviveTarget operations.
 //
 // Once the level is decided (won or lost) the player takes no more damage,
-// and a win can no longer turn into a loss.
+// and a win can no longer turn into a loss. The win flag of the session is
+// cleared when the HUD of a new level is created, so no earlier result
+// carries over. A best air time is saved as soon as it is beaten.
 #include <string>
 #include <vector>
 
@@ -60,6 +62,11 @@ class HudMenuManager : public Component, public IReviveTarget {
   Ref<SceneObject> resetButton;  // hidden in multiplayer
   Ref<SceneObject> pauseButton;  // hidden once the level is decided
   Ref<Text> killsText;           // "WRECKED kills / total"
+  Ref<Text> courseText;          // "CHECKPOINT k / n" or "LAP k / n" on a course
+  Ref<SceneObject> coursePanel;  // holds courseText; shown on courses only
+  // Trick texts shown so far and the last one (the autopilot reports them).
+  int tricksShown = 0;
+  std::string lastTrick;
 
   void Awake() override;
   void Start() override;
@@ -103,8 +110,10 @@ class HudMenuManager : public Component, public IReviveTarget {
 
  private:
   void refreshKills();
+  void refreshCourse();
   bool decided_ = false;
   int shownKills_ = -1, shownTotal_ = -1;
+  std::string shownCourse_;
   bool gameOverShown_ = false;
 };
 

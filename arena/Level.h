@@ -19,7 +19,7 @@ class Transform;
 class Level : public Component {
  public:
   std::vector<Ref<SAICSmartAICar>> smartCarList;  // AI cars placed in the level by hand
-  int noLaps = 0;                            // not read
+  int noLaps = 0;                            // laps of a race level (0: the session's default)
   Ref<Transform> LastKnownPosition;          // the player's start pose
   Ref<SceneObject> multipalyerAi;            // online arena only
   std::vector<Ref<SceneObject>> CamerasList;

@@ -7,10 +7,22 @@
 //   autopilot: kill K/E                   (each kill)
 //   autopilot: health H                   (each change of the player's health)
 //   autopilot: result WON|LOST stars S gold +G cash +C xp +X
+//   autopilot: missile fired              (each missile the HUD launches)
+//   autopilot: missile hit TARGET         (each of the player's missiles that strikes something)
+// With missiles left it fires one (Space, as a player would) when the
+// launcher's sweep finds a live enemy car in clear view close enough to the
+// nose for a missile to turn onto it, at most every 1.5 s; with none left it
+// drives for a nearby missile pack.
+// On a course level (checkpoints or a race) it drives the level's route to
+// the finish instead of hunting, and reports
+//   autopilot: checkpoint K/N             (each checkpoint passed)
+//   autopilot: lap K/N                    (each lap completed)
 // After the results it goes back to the menus (GARAGE) when it came from
 // them, or quits with status 0; status 1 only when it could not act (no start
-// button, no car, no result in time). In free driving and tricks it only
-// starts the level; the driving autopilot does the rest.
+// button, no car, no result in time). In free driving and tricks it starts
+// the level and the driving autopilot does the rest. In every mode it reports
+//   autopilot: air time T s best B s      (each timed jump; seconds)
+//   autopilot: trick NAME                 (each trick named, in tricks mode)
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,6 +43,7 @@ class LevelAutopilot : public Component {
   std::FILE* out = stdout;
 
   void Awake() override;
+  void OnDestroy() override;
   void Update() override;
 
   bool finished() const { return finished_; }
@@ -45,6 +58,11 @@ class LevelAutopilot : public Component {
   void stop(int status, const std::string& why);
   Transform* pickTarget();
   void watch();
+  void watchStunts();
+  void watchCourse();
+  bool startCourse();
+  void aim();
+  bool clearShot() const;
 
   Ref<Autopilot> driver_;
   std::string scene_;
@@ -53,6 +71,16 @@ class LevelAutopilot : public Component {
   float health_ = -1;
   std::string result_;
   float nextPick_ = 0;
+  // What has been reported of jumps, tricks and the course.
+  Ref<Component> hooks_;
+  int jumps_ = 0, tricks_ = 0, checkpoints_ = 0, laps_ = 0;
+  float bestAir_ = 0;
+  bool course_ = false;
+  float routeRadius_ = -1;  // the driver's own waypoint radius, before a race narrowed it
+  int missiles_ = -1;       // the HUD's stock as last seen
+  float nextShot_ = 0;      // game time before which it neither looks for a shot nor fires
+  bool fireHeld_ = false;   // the fire key is down this frame
+  int impactListener_ = 0;
 };
 
 }  // namespace wv

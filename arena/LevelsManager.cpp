@@ -39,6 +39,8 @@ void LevelsManager::Awake() {
         l->gameObject()->SetActive(true);
         SpwanPoints = l->SpwanPoints;
         if (l->resetPoint) LastResetPoint = l->resetPoint;
+        // A race level may say how many laps it runs.
+        if (l->noLaps > 0) currentLevelsNumbersOfLaps = l->noLaps;
       }
       break;
     case M::FREE:

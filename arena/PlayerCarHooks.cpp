@@ -3,10 +3,12 @@
 #include "arena/HudMenuManager.h"
 #include "arena/LevelsManager.h"
 #include "arena/PlayerCarSpawner.h"
+#include "arena/WindArea.h"
 #include "core/SceneObject.h"
 #include "core/Time.h"
 #include "physics/Collider.h"
 #include "physics/Collision.h"
+#include "physics/Rigidbody.h"
 #include "profile/MConstants.h"
 #include "vehicle/CarController.h"
 
@@ -30,6 +32,9 @@ void PlayerCarHooks::Awake() {
   triggerListener_ = car->onTriggerEnter.AddListener([self](Collider* other) {
     if (PlayerCarHooks* h = self.get(); h && h->isActiveAndEnabled()) h->trigger(other);
   });
+  exitListener_ = car->onTriggerExit.AddListener([self](Collider* other) {
+    if (PlayerCarHooks* h = self.get(); h && h->isActiveAndEnabled()) h->leave(other);
+  });
 }
 
 void PlayerCarHooks::OnDestroy() {
@@ -37,24 +42,43 @@ void PlayerCarHooks::OnDestroy() {
     car->onStep.RemoveListener(stepListener_);
     car->onCollisionEnter.RemoveListener(contactListener_);
     car->onTriggerEnter.RemoveListener(triggerListener_);
+    car->onTriggerExit.RemoveListener(exitListener_);
   }
 }
 
 void PlayerCarHooks::step(CarController& car) {
   const float speed = car.speed();
+  const float dt = Time::deltaTime();
+  const bool airborne = car.groundedWheelCount() == 0;
   HudMenuManager::PlayerSpeed = speed;
   HudMenuManager* hud = HudMenuManager::instance;
-  if (speed > 50 && car.groundedWheelCount() == 0) {
-    inAirTime += Time::deltaTime();
+  if (speed > 50 && airborne) {
+    inAirTime += dt;
     if (inAirTime > 0.25f) {
       isInAir = true;
       if (hud) hud->UpdateAirTimeText(inAirTime * 20);
     }
   } else if (isInAir) {
     isInAir = false;
+    lastAirTime = inAirTime;
+    ++timedJumps;
     if (hud) hud->SaveAirTime(inAirTime * 20);
     inAirTime = 0;
+  } else if (!airborne) {
+    // A hop too short to show is over once the car is back on its wheels: it
+    // is not added to the next jump.
+    inAirTime = 0;
   }
+
+  Rigidbody* body = car.rigidbody();
+  if (!body) return;
+  // Online, an airborne car is pushed back down after a moment in the air.
+  if (Online()) {
+    pushAirborne_ = airborne ? pushAirborne_ + dt : 0.0f;
+    if (pushAirborne_ > 0.025f) body->AddForce(Vector3::down() * (body->mass * 100));
+  }
+  if (inWind)
+    if (WindArea* wind = windArea.get()) body->AddForce(wind->direction * wind->strength);
 }
 
 void PlayerCarHooks::contact(const Collision& collision) {
@@ -64,8 +88,17 @@ void PlayerCarHooks::contact(const Collision& collision) {
 }
 
 void PlayerCarHooks::trigger(Collider* other) {
-  if (Online() || !other || !other->CompareTag("SurfaceCollider")) return;
+  if (!other) return;
+  if (WindArea* wind = other->GetComponent<WindArea>()) {
+    windArea = wind;
+    inWind = true;
+  }
+  if (Online() || !other->CompareTag("SurfaceCollider")) return;
   if (PlayerCarSpawner* spawner = PlayerCarSpawner::instance) spawner->ResetCar();
+}
+
+void PlayerCarHooks::leave(Collider* other) {
+  if (other && other->GetComponent<WindArea>()) inWind = false;
 }
 
 }  // namespace wv

@@ -6,7 +6,9 @@
 #include "arena/HudMenuManager.h"
 #include "arena/Level.h"
 #include "arena/LevelsManager.h"
+#include "arena/NosController.h"
 #include "arena/PlayerCarHooks.h"
+#include "combat/PlayerDamage.h"
 #include "core/Application.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
@@ -107,8 +109,17 @@ void PlayerCarSpawner::Spawn() {
 
 void PlayerCarSpawner::adopt(CarController* car) {
   if (!car->GetComponent<PlayerCarHooks>()) car->gameObject()->AddComponent<PlayerCarHooks>();
+  // Nitro flames in place of the exhaust while the nitro burns.
+  if (!car->GetComponent<NosController>()) {
+    auto* nos = car->gameObject()->AddComponent<NosController>();
+    nos->carController = car;
+    if (Transform* t = car->transform()->Find("NitroFlames")) nos->nosParticles = t->gameObject();
+    if (Transform* t = car->transform()->Find("Exhaust")) nos->defaultParticles = t->gameObject();
+  }
   if (LevelsManager* levels = LevelsManager::instance) levels->player = car->transform();
   Player = car->gameObject();
+  // Its ramming values are the ones enemy cars now take damage by.
+  if (PlayerDamage* ram = car->GetComponent<PlayerDamage>()) PlayerDamage::instance = ram;
   if (PlayerCamera* follower = PlayerFollower.get()) follower->SetTarget(car);
   if (HudMenuManager* hud = HudMenuManager::instance) hud->RefreshMissileStats();
 }
@@ -147,8 +158,14 @@ void PlayerCarSpawner::reSpawnPlayer(int /*isRespawn*/) {
 
 void PlayerCarSpawner::switchVehicle(CarController* car) {
   if (!car) return;
+  // Every car the player could drive goes: switched off and no longer
+  // controllable, so nothing (a later switch back on, the registry) hands it
+  // controls again behind the new car's back.
   for (CarController* c : VehicleRegistry::FindAll())
-    if (c != car && c->canControl) c->gameObject()->SetActive(false);
+    if (c != car && c->canControl) {
+      c->SetCanControl(false);
+      c->gameObject()->SetActive(false);
+    }
   if (PlayerCamera* follower = PlayerFollower.get()) {
     follower->SetTarget(car);
     follower->SetEnabled(true);

@@ -4,7 +4,11 @@
 // in free and tricks modes), as the player's controllable vehicle with the
 // engine running, with the camera following it. It also adds the arena's
 // behaviours to that car (PlayerCarHooks: speed publishing, the missile
-// contact, the out-of-bounds reset, air time).
+// contact, the out-of-bounds reset, air time, wind; NosController: the nitro
+// flames in place of the exhaust). A vehicle switch hands
+// the player another car where it stands: the cars before it are switched
+// off and lose their controls; the registry, the camera, the HUD, the level
+// session and the enemy cars follow the new one.
 #include <vector>
 
 #include "core/Assets.h"

@@ -30,13 +30,22 @@
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
 #include "render/ParticleSystem.h"
+#include "vehicle/CarController.h"
+#include "vehicle/VehicleRegistry.h"
 
 namespace wv {
 
 namespace {
 
 // A contact or volume of the player's car: its body collider or the car itself.
-bool IsPlayerObject(const SceneObject* o) { return o && (o->CompareTag("Player") || o->CompareTag("PlayerCollider")); }
+// A car of the vehicle package that is not the player's active one (a car
+// parked for a vehicle switch, the car left behind by one) is not the player.
+bool IsPlayerObject(const SceneObject* o) {
+  if (!o || !(o->CompareTag("Player") || o->CompareTag("PlayerCollider"))) return false;
+  CarController* active = VehicleRegistry::activePlayerVehicle();
+  CarController* car = o->transform()->root()->gameObject()->GetComponent<CarController>();
+  return !active || !car || car == active;
+}
 
 bool TouchesPlayer(const Collision& c) {
   if (IsPlayerObject(c.gameObject)) return true;
@@ -157,6 +166,18 @@ void SAICSmartAICar::applyCenterOfMass() {
 }
 
 SceneObject* SAICSmartAICar::player() {
+  // The player is the registry's active car: after a vehicle switch the new
+  // one (its "PlayerTarget" point), never a car parked in the scene.
+  if (CarController* car = VehicleRegistry::activePlayerVehicle()) {
+    SceneObject* at = playerMain.get();
+    if (!at || at->transform()->root() != car->transform()) {
+      at = car->gameObject();
+      for (Transform* t : car->transform()->children())
+        if (t->gameObject()->CompareTag("PlayerTarget")) at = t->gameObject();
+      playerMain = at;
+    }
+    return at;
+  }
   // The player's car can be replaced (a respawn, a vehicle switch): look again, now and then.
   if (!playerMain && Time::time() >= nextPlayerSearch_) {
     playerMain = SceneObject::FindWithTag("PlayerTarget");
@@ -170,8 +191,11 @@ void SAICSmartAICar::FixedUpdate() {
   DrivingStep(dt);
   if (isDead) return;  // a wreck neither navigates nor recovers
   NavigationStep();
-  ObstacleRays();
-  RecoveryStep(dt);
+  // A car that finished its race stands: no swerving, no backing out.
+  if (!isRaceFinished) {
+    ObstacleRays();
+    RecoveryStep(dt);
+  }
   AntiRollStep();
 }
 
@@ -292,7 +316,12 @@ void SAICSmartAICar::NavigationStep() {
   else s = d.x + newInputSteer;
   steerInput = Mathf::Clamp(s, -1.0f, 1.0f);
 
-  if (inBrakeZone) {
+  if (isRaceFinished || (inBrakeZone && maximumSpeedInBrakeZone <= 0)) {
+    // Nothing to slow to: a stop, held at any speed (no creeping on).
+    steerInput = 0;
+    brakeInput = 1;
+    motorInput = 0;
+  } else if (inBrakeZone) {
     float over = (speed - maximumSpeedInBrakeZone) / maximumSpeedInBrakeZone;
     brakeInput = speed < 5 ? 0.0f : Mathf::Lerp(0, 1, over);
     float ceiling = Mathf::Lerp(1, 0, over);
@@ -535,6 +564,16 @@ void SAICSmartAICar::wreck() {
   }
   if (SoundSource* engine = engineAudio.get()) engine->Stop();
   CancelInvoke("ToggleMode");
+}
+
+void SAICSmartAICar::FinishRace() {
+  isRaceFinished = true;
+  inBrakeZone = true;
+  maximumSpeedInBrakeZone = 0;
+  endTime = Time::time();
+  reversing = false;
+  newInputSteer = 0;
+  ignoreWaypointNow = false;
 }
 
 void SAICSmartAICar::ToggleMode() {

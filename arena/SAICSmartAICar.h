@@ -27,6 +27,12 @@
 // plays, and from then on it neither drives, steers nor navigates, and
 // further rams and missiles pass it by.
 //
+// In a race, a car past its last lap brakes to a stop and stays there; so
+// does a car in a brake zone whose target speed is 0. The player is the
+// vehicle package's active player car, whichever car that is now (a vehicle
+// switch hands the player another one); other cars tagged as the player's
+// (a parked car waiting for a switch) are not rammed as the player.
+//
 // Plug points for other parts of the game: `allWheelColliders` and `rigid`
 // (skid-mark reporters on the wheels find this component on the car's root),
 // and a "Gun" child for a missile launcher.
@@ -78,6 +84,9 @@ class SAICSmartAICar : public Component {
   float speed = 0;           // body speed x 3
   int currentLap = 1;
   int currentCheckPointId = 0;  // not read
+  // Past the last lap of a race: it brakes to a stop and stays there.
+  bool isRaceFinished = false;
+  int lapWaypointMark = 0;  // totalWaypointPassed at its last counted crossing of a race's line
   float startTime = 0, endTime = 0;
   Ref<SceneObject> playerMain;  // tagged "PlayerTarget"
   bool FollowPlayer = false;
@@ -134,6 +143,8 @@ class SAICSmartAICar : public Component {
   void EnableDamage() { isDamageEnabled = true; }
   void ResetPreferAI() { preferAI = false; }
   void ToggleMode();
+  // The race is over for this car: its finishing time is taken and it stops.
+  void FinishRace();
   // Back at a spawn point out of the player's view, with a fresh path.
   void RsetByPosiotion();
   SoundSource* CreateAudioSource(const std::string& audioName, float minDistance, float volume,

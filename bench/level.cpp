@@ -4,6 +4,10 @@
 // player's car, which the autopilot drives at them; the level session, the
 // HUD with its minimap, audio and the renderer run as in the game. The cars
 // are kept whole (a wrecked car stops working) so the load stays the same.
+// Missiles fly all the time: the player's car launches a homing missile every
+// 30 frames and an armed enemy car a turret missile every 45 (on top of what
+// the autopilot fires), with their trails, flames, smoke and explosions;
+// "missiles" is the average number in flight.
 //   taskset -c 3 build/bench/level --benchmark_filter=Headless
 //       the null renderer; "realtime_x" is game seconds per second of wall-clock time
 //       on one core (target at least 50)
@@ -25,7 +29,10 @@
 #include "arena/ReadyToGO.h"
 #include "arena/SAICSmartAICar.h"
 #include "audio/AudioModule.h"
+#include "combat/AIMissileShooter.h"
 #include "combat/CombatModule.h"
+#include "combat/MissileExploder.h"
+#include "combat/MissileShoot.h"
 #include "combat/ExplosionController.h"
 #include "core/Application.h"
 #include "core/Engine.h"
@@ -131,8 +138,21 @@ struct Level {
   // Keeps every car whole and the player's car running, so the field stays full.
   void KeepAlive() {
     for (SAICSmartAICar* car : FindObjectsOfType<SAICSmartAICar>()) car->HP = 1e9f;
-    if (HudMenuManager* hud = HudMenuManager::instance) hud->currentHealth = 1e9f;
+    if (HudMenuManager* hud = HudMenuManager::instance) {
+      hud->currentHealth = 1e9f;
+      hud->MissileCount = 99;
+    }
   }
+  // Launches this frame's missiles, as the fire button and a turret would.
+  void Launch(int64_t frame) {
+    if (frame % 30 == 0)
+      if (MissileShoot* launcher = MissileShoot::instance) launcher->Fire();
+    if (frame % 45 == 0) {
+      std::vector<AIMissileShooter*> turrets = FindObjectsOfType<AIMissileShooter>();
+      if (!turrets.empty()) turrets[static_cast<size_t>(frame / 45) % turrets.size()]->Fire();
+    }
+  }
+  static int InFlight() { return static_cast<int>(FindObjectsOfType<MissileExploder>().size()); }
   int cars() const { return static_cast<int>(FindObjectsOfType<SAICSmartAICar>().size()); }
 };
 
@@ -143,15 +163,18 @@ void BM_Level_Headless(benchmark::State& state) {
     return;
   }
   double wall = 0;
-  int64_t frames = 0;
+  int64_t frames = 0, inFlight = 0;
   for (auto _ : state) {
     if (frames % 60 == 0) level.KeepAlive();
+    inFlight += Level::InFlight();
     auto began = std::chrono::steady_clock::now();
+    level.Launch(frames);
     level.engine->Frame(kFrame);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     ++frames;
   }
   state.counters["ai_cars"] = level.cars();
+  state.counters["missiles"] = static_cast<double>(inFlight) / static_cast<double>(frames);
   state.counters["frame_ms"] = wall / static_cast<double>(frames) * 1000;
   state.counters["realtime_x"] = frames * kFrame / wall;
 }
@@ -169,7 +192,7 @@ void BM_Level_Window(benchmark::State& state) {
   auto wreck = Template::Load("ExplosionController", err);
   std::vector<SAICSmartAICar*> cars = FindObjectsOfType<SAICSmartAICar>();
   double wall = 0;
-  int64_t frames = 0, wrecks = 0;
+  int64_t frames = 0, wrecks = 0, inFlight = 0;
   for (auto _ : state) {
     if (frames % 60 == 0) {
       level.KeepAlive();
@@ -184,12 +207,15 @@ void BM_Level_Window(benchmark::State& state) {
           }
       }
     }
+    inFlight += Level::InFlight();
     auto began = std::chrono::steady_clock::now();
+    level.Launch(frames);
     level.engine->Frame(kFrame);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     ++frames;
   }
   state.counters["ai_cars"] = level.cars();
+  state.counters["missiles"] = static_cast<double>(inFlight) / static_cast<double>(frames);
   state.counters["wrecks"] = static_cast<double>(wrecks);
   state.counters["fps"] = frames / wall;
   state.counters["meshes"] = Renderer::Get()->stats().meshesDrawn;

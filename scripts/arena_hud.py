@@ -247,15 +247,46 @@ def playing_hud(map_sprite, world_min, world_max):
         fire_button(),
         label("AirTime", at(0, 150, 600, 60, anchor=(0.5, 0), pivot=(0.5, 0)), "AIR TIME 0", 44, YELLOW,
               oid="airTimeText", active=False),
-        label("Trick", at(0, 212, 600, 44, anchor=(0.5, 0), pivot=(0.5, 0)), "", 32, ORANGE, oid="trickText",
-              active=False),
-        label("Cash", at(0, 256, 600, 36, anchor=(0.5, 0), pivot=(0.5, 0)), "+ CASH", 26, GREEN, oid="cashText",
-              active=False),
+    ] + stunt_and_course_lines() + [
         label("Message", at(0, 170, 900, 44, anchor=(0.5, 0), pivot=(0.5, 0)), "", 26, YELLOW, oid="messageText",
               active=False),
         label("Pickup", at(0, -150, 700, 40, anchor=(0.5, 1), pivot=(0.5, 0)), "", 26, WHITE, oid="pickupText",
               active=False),
     ]
+
+
+def stunt_and_course_lines():
+    """The trick name and its cash pop-up (each hides itself after a moment) and the course's
+    progress (checkpoints or laps), shown on courses only."""
+    def pop(name, y, h, value, size, colour, oid):
+        line = label(name, at(0, y, 600, h, anchor=(0.5, 0), pivot=(0.5, 0)), value, size, colour, oid=oid,
+                     active=False)
+        line["components"].append(comp("SelfDeactivator", timeToDecative=2.5))
+        return line
+    return [
+        pop("Trick", 212, 44, "", 32, ORANGE, "trickText"),
+        pop("Cash", 256, 36, "+ CASH", 26, GREEN, "cashText"),
+        obj("Course", [at(0, 114, 240, 34, anchor=(0.5, 0), pivot=(0.5, 0)),
+                       image("ui/pill", [0.06, 0.2, 0.45, 0.78], "Sliced")], [
+            label("Progress", fill(), "", 20, WHITE, oid="courseText")], oid="coursePanel", active=False),
+    ]
+
+
+def refuel_panel():
+    """The refuel pause of free driving and tricks: the game stands still for a moment, then
+    an advert plays."""
+    w, h = 560, 260
+    return overlay("Refuel", "refuel", "Box", w, h, [
+        icon("Icon", centred(0, -30, 84, 84), "ui/spinner", ORANGE),
+        label("Text", at(40, 150, w - 80, 44), "REFUELLING...", 30, WHITE),
+        label("Hint", at(40, 196, w - 80, 30), "Back on the track in a moment.", 18, MUTED, bold=False),
+    ], title="PIT STOP", components=[comp("RefuleMechanism")])
+
+
+def black_curtain():
+    """A black screen that fades away each time it is switched on (a vehicle switch replays it)."""
+    return obj("BlackCurtain", [fill(), image(None, [0, 0, 0, 1]), comp("CurtainFade", duration=0.8)],
+               oid="blackCurtain", active=False)
 
 
 # ---------------------------------------------------------------- screens
@@ -407,7 +438,8 @@ def hud(map_sprite, world_min, world_max):
                        MessageText=[ref("messageText")], AirTimeText=ref("airTimeText"), trickText=ref("trickText"),
                        BestAirTimeText=ref("bestAirText"), cashText=ref("cashText"), topAirTime=ref("bestAirPanel"),
                        health=ref("healthPanel"), resetButton=ref("resetButton"), pauseButton=ref("pauseButton"),
-                       killsText=ref("killsText"))
+                       killsText=ref("killsText"), courseText=ref("courseText"), coursePanel=ref("coursePanel"), refulMechanism=ref("refuel"),
+                       BlackCurtain=ref("blackCurtain"))
     return obj("Hud", [comp("Canvas", sortOrder=10), hud_manager], [
         obj("HudController", [comp("SoundSource", spatialBlend=0, volume=0.8),
                               comp("HUDController", m_PickupSound="pickup", m_CurrencyPickupSound="pickup",
@@ -416,5 +448,6 @@ def hud(map_sprite, world_min, world_max):
         tutorial(),
     ] + countdown_texts() + [
         box("Black", fill(), [0, 0, 0, 1], oid="blackImage", active=False),
+        black_curtain(), refuel_panel(),
         start_screen(), pause_menu(), revive_menu(), results_screen(), loading_overlay(),
     ], oid="hud")

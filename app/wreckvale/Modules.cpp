@@ -114,7 +114,7 @@ std::string AutopilotWalks() {
   return list;
 }
 
-void StartAutopilot(const std::string& startScene, const std::string& walk) {
+void StartAutopilot(const std::string& startScene, const std::string& walk, bool drivesOn) {
   // The driver: it takes whichever car the scene makes the player's.
   Autopilot* driver = InstallAutopilot(Engine::Get());
   // The host/client walk drives its own match and needs no level player.
@@ -139,7 +139,11 @@ void StartAutopilot(const std::string& startScene, const std::string& walk) {
   } else {
     // Started in a scene to play: without a car the run cannot do anything.
     driver->requireCar = true;
-    if (MConstants::CurrentGameMode != MConstants::GAME_MODES::LEVEL) driver->lapsToDrive = 1;
+    if (MConstants::CurrentGameMode != MConstants::GAME_MODES::LEVEL) {
+      // Free driving and tricks: the stunt area's ramps and the loop.
+      driver->routeName = "StuntRoute";
+      driver->lapsToDrive = drivesOn ? 0 : 1;
+    }
   }
 }
 
@@ -174,13 +178,16 @@ void SetUpSession(const RunOptions& options) {
 }
 
 void StartLevelSession(const RunOptions& options) {
+  if (options.level <= 0 && options.mode.empty()) return;
+  if (!PlayerDataController::Instance) {
+    std::string error;
+    auto tmpl = Template::Load("PlayerDataController", error);
+    if (!tmpl) return;
+    SceneObject* store = SceneObject::Instantiate(*tmpl);
+    if (!store || !PlayerDataController::Instance) return;
+    SurviveSceneLoads(store);
+  }
   if (options.level <= 0) return;
-  std::string error;
-  auto tmpl = Template::Load("PlayerDataController", error);
-  if (!tmpl) return;
-  SceneObject* store = SceneObject::Instantiate(*tmpl);
-  if (!store || !PlayerDataController::Instance) return;
-  SurviveSceneLoads(store);
   PlayerDataSerializeable& p = PlayerDataController::Instance->playerData;
   p.currentSelectLevel = options.level;
   p.CurrentEnvironment = 1;

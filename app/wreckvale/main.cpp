@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   wv::app::StartLevelSession(args.run);
-  if (args.run.autopilot) wv::app::StartAutopilot(args.scene, args.run.walk);
+  if (args.run.autopilot) wv::app::StartAutopilot(args.scene, args.run.walk, args.seconds >= 0);
 
   // Headless runs step a fixed 1/60 s per frame; with a window the renderer
   // paces frames to the display and the measured time is used.

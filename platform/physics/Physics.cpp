@@ -89,9 +89,15 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
 
 std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                                uint32_t layerMask, QueryTriggerInteraction triggers) {
-  auto* w = world();
-  if (!w) return {};
-  return w->SphereSweepAll(origin, radius, direction, maxDistance, filterFor(*w, layerMask, triggers));
+  std::vector<RaycastHit> out;
+  SphereCastAll(origin, radius, direction, out, maxDistance, layerMask, triggers);
+  return out;
+}
+
+void Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction, std::vector<RaycastHit>& results,
+                            float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
+  results.clear();
+  if (auto* w = world()) w->SphereSweepAll(origin, radius, direction, maxDistance, filterFor(*w, layerMask, triggers), results);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, uint32_t layerMask,

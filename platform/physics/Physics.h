@@ -61,6 +61,11 @@ struct Physics {
                                                float maxDistance = Mathf::Infinity,
                                                uint32_t layerMask = LayerMask::DefaultRaycastLayers,
                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same into `results` (cleared first, its storage kept): a sweep made
+  // every frame with the same vector allocates nothing once it has grown.
+  static void SphereCastAll(Vector3 origin, float radius, Vector3 direction, std::vector<RaycastHit>& results,
+                            float maxDistance = Mathf::Infinity, uint32_t layerMask = LayerMask::DefaultRaycastLayers,
+                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Every collider touching or inside the ball.
   static std::vector<Collider*> OverlapSphere(Vector3 position, float radius,
                                               uint32_t layerMask = LayerMask::Everything,

@@ -115,16 +115,21 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   }
 };
 
+struct SweepHit {
+  ColliderRecord* rec;
+  float fraction;
+  btVector3 point, normal;
+};
+
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-  SweepCallback(const PhysicsWorld& w, const QueryFilter& f) : world(w), filter(f) {}
+  using Hit = SweepHit;
+  SweepCallback(const PhysicsWorld& w, const QueryFilter& f, std::vector<Hit>& store)
+      : world(w), filter(f), hits(store) {
+    hits.clear();
+  }
   const PhysicsWorld& world;
   const QueryFilter& filter;
-  struct Hit {
-    ColliderRecord* rec;
-    float fraction;
-    btVector3 point, normal;
-  };
-  std::vector<Hit> hits;  // one per collider, in the order found
+  std::vector<Hit>& hits;  // one per collider, in the order found
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return objectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
@@ -146,10 +151,13 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 };
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-  OverlapCallback(const btCollisionObject* p, const QueryFilter& f) : probe(p), filter(f) {}
+  OverlapCallback(const btCollisionObject* p, const QueryFilter& f, std::vector<ColliderRecord*>& store)
+      : probe(p), filter(f), found(store) {
+    found.clear();
+  }
   const btCollisionObject* probe;
   const QueryFilter& filter;
-  std::vector<ColliderRecord*> found;
+  std::vector<ColliderRecord*>& found;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return objectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
@@ -304,13 +312,13 @@ std::vector<RaycastHit> PhysicsWorld::RayAll(Vector3 from, Vector3 dir, float ma
   return out;
 }
 
-std::vector<RaycastHit> PhysicsWorld::SphereSweepAll(Vector3 from, float radius, Vector3 dir, float maxDistance,
-                                                     const QueryFilter& f) {
+void PhysicsWorld::SphereSweepAll(Vector3 from, float radius, Vector3 dir, float maxDistance, const QueryFilter& f,
+                                  std::vector<RaycastHit>& out) {
   Flush();
-  std::vector<RaycastHit> out;
+  out.clear();
   if (!(maxDistance > 0) || !(radius > 0) || !std::isfinite(radius) || !IsFinite(from) || !IsFinite(dir) ||
       dir.sqrMagnitude() < 1e-12f)
-    return out;
+    return;
   Vector3 d = dir.normalized();
   float len = std::isfinite(maxDistance) ? maxDistance : Reach(from) + radius;
 
@@ -319,7 +327,10 @@ std::vector<RaycastHit> PhysicsWorld::SphereSweepAll(Vector3 from, float radius,
   btCollisionObject probe;
   probe.setCollisionShape(&ball);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(from)));
-  OverlapCallback start(&probe, f);
+  // Scratch kept between sweeps (queries run on the main thread only).
+  static std::vector<ColliderRecord*> overlapping;
+  static std::vector<SweepHit> swept;
+  OverlapCallback start(&probe, f, overlapping);
   world_->contactTest(&probe, start);
   for (ColliderRecord* rec : start.found) {
     RaycastHit h;
@@ -328,14 +339,13 @@ std::vector<RaycastHit> PhysicsWorld::SphereSweepAll(Vector3 from, float radius,
     out.push_back(h);
   }
 
-  SweepCallback cb(*this, f);
+  SweepCallback cb(*this, f, swept);
   btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(from + d * len));
   world_->convexSweepTest(&ball, a, b, cb);
   for (const auto& h : cb.hits) {
     if (std::find(start.found.begin(), start.found.end(), h.rec) != start.found.end()) continue;
     out.push_back(toHit(h.rec, h.fraction * len, FromBt(h.point), h.normal));
   }
-  return out;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, const QueryFilter& f) {
@@ -346,7 +356,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
   btCollisionObject probe;
   probe.setCollisionShape(&ball);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  OverlapCallback cb(&probe, f);
+  std::vector<ColliderRecord*> found;
+  OverlapCallback cb(&probe, f, found);
   world_->contactTest(&probe, cb);
   for (ColliderRecord* rec : cb.found) out.push_back(rec->collider);
   return out;

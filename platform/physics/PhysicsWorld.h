@@ -142,8 +142,9 @@ class PhysicsWorld {
   // The closest hit of each of `count` rays, finding what lies round all of them
   // in one pass over the broadphase; returns how many hit.
   int RayClosestMany(const RayQuery* rays, int count, const QueryFilter& f, RaycastHit* hits, bool* hit);
-  std::vector<RaycastHit> SphereSweepAll(Vector3 from, float radius, Vector3 dir, float maxDistance,
-                                         const QueryFilter& f);
+  // Fills `out` (cleared first, its storage kept): with a warm `out` a sweep allocates nothing.
+  void SphereSweepAll(Vector3 from, float radius, Vector3 dir, float maxDistance, const QueryFilter& f,
+                      std::vector<RaycastHit>& out);
   std::vector<Collider*> OverlapSphere(Vector3 center, float radius, const QueryFilter& f);
   // A finite stand-in for an unlimited query length from `from`.
   float Reach(Vector3 from) const;

@@ -30,9 +30,25 @@ CarController* Autopilot::driven() const {
   return VehicleRegistry::activePlayerVehicle();
 }
 
+void Autopilot::SetRoute(WaypointRoute* r) {
+  route_ = r;
+  fixedRoute_ = r != nullptr;
+  next_ = -1;
+  path_.clear();
+  pathTried_ = false;
+  waypointsPassed = 0;
+  lapsDone_ = false;
+}
+
+bool Autopilot::Steep(const CarController& c) {
+  const Transform* t = c.transform();
+  return std::fabs(t->forward().y) > 0.5f || t->up().y < 0.5f;
+}
+
 WaypointRoute* Autopilot::route() {
-  if (WaypointRoute* r = route_.get(); r && r->isActiveAndEnabled()) return r;
+  if (WaypointRoute* r = route_.get(); r && (r->isActiveAndEnabled() || fixedRoute_)) return r;
   route_.reset();
+  fixedRoute_ = false;
   if (SceneObject* o = SceneObject::Find(routeName)) route_ = o->GetComponent<WaypointRoute>();
   if (!route_) route_ = FindObjectOfType<WaypointRoute>();
   if (route_) {
@@ -300,6 +316,17 @@ void Autopilot::drive(CarController& c, float dt) {
     flippedTime_ = 0;
   }
 
+  // Up the loop or over its top: wheel straight, throttle down, till it is level again.
+  if (Steep(c) && c.speed() > 20) {
+    c.gasInput = 1;
+    c.brakeInput = 0;
+    c.steerInput = 0;
+    c.handbrakeInput = 0;
+    c.nitroInput = useNitro ? 1.0f : 0.0f;
+    stuckTime_ = reverseTime_ = 0;
+    return;
+  }
+
   if (Transform* target = chaseTarget.get()) {
     // Stuck against something (a wall, a wreck, the car it pushes): back out as on the route.
     if (reverseTime_ > 0) {
@@ -375,6 +402,8 @@ void Autopilot::drive(CarController& c, float dt) {
   Vector3 to = Flat(aim - pos);
   float angle = to.sqrMagnitude() > 1e-4f ? Vector3::SignedAngle(fwd, to, Vector3::up()) : 0.0f;
   float steer = Mathf::Clamp(angle / std::max(5.0f, c.SteerLimit()), -1.0f, 1.0f);
+  // A flat-out leg (the run into a loop) holds the wheel straight once the car starts to climb.
+  if (wanted >= 120 && t->forward().y > 0.1f) steer = 0;
   float turn = std::fabs(angle);
   if (turn > 20) wanted *= std::max(0.4f, 1.0f - (turn - 20) / 100.0f);
   float err = wanted - c.speed();
@@ -407,7 +436,9 @@ void Autopilot::drive(CarController& c, float dt) {
   c.brakeInput = brake;
   c.steerInput = steer;
   c.handbrakeInput = 0;
-  c.nitroInput = useNitro && turn < 5 && err > 25 ? 1.0f : 0.0f;
+  // A flat-out leg (the run at a loop) keeps its nitro for the climb, where it counts.
+  const bool flatOut = wanted >= 120;
+  c.nitroInput = useNitro && !flatOut && turn < 5 && err > 25 ? 1.0f : 0.0f;
 }
 
 Autopilot* InstallAutopilot(Engine& engine) {

@@ -8,6 +8,8 @@
 // reportInterval seconds of game time (to stdout in the game, as the menu
 // autopilot's lines):
 //   autopilot: t=12.0 speed=63.2 km/h airborne=1.35 s out_of_bounds=0
+// Where the car is steep (up a loop, over its top) the heading on the flat
+// means nothing: it then holds the wheel straight with the throttle down.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -60,6 +62,10 @@ class Autopilot : public Component {
 
   CarController* driven() const;
   WaypointRoute* route();
+  // Drives `r` from now on (its nearest waypoint ahead first); null: by routeName again.
+  void SetRoute(WaypointRoute* r);
+  // The car points steeply up or down, or leans far over: no steering by heading.
+  static bool Steep(const CarController& c);
   std::string ReportLine() const;
   std::string SummaryLine() const;
 
@@ -79,6 +85,7 @@ class Autopilot : public Component {
 
   Ref<CarController> attached_;
   Ref<WaypointRoute> route_;
+  bool fixedRoute_ = false;  // set by SetRoute: kept even while its object is off
   int enterListener_ = 0, exitListener_ = 0;
   int next_ = -1;
   std::vector<Vector3> path_;  // the way to the route, while it is far

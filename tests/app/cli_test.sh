@@ -108,4 +108,16 @@ expect level-win 0 "autopilot: result WON" --headless --autopilot --level 1 --se
 [[ $out == *"autopilot: level 1 start: enemies 2"* && $out == *"autopilot: kill 2/2"* ]] ||
   { echo "FAIL level-win: no start or kill lines"; fail=1; }
 
+# Tricks: round the stunt area for as long as the run lasts, reporting jumps and tricks.
+mkdir -p "$work/tricks-data"
+expect tricks 0 "autopilot: trick " --headless --autopilot --seed 1 --seconds 120 --data-dir "$work/tricks-data" \
+  --mode TRICKS
+[[ $out == *"autopilot: air time "*" s best "*" s"* ]] || { echo "FAIL tricks: no air time line"; fail=1; }
+
+# A checkpoint course: every checkpoint to the finish, then the results.
+mkdir -p "$work/course-data"
+expect course 0 "autopilot: checkpoint 11/11" --headless --autopilot --level 5 --seed 1 --frames 40000 \
+  --data-dir "$work/course-data"
+[[ $out == *"autopilot: result "* ]] || { echo "FAIL course: no result line"; fail=1; }
+
 exit $fail

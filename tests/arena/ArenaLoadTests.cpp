@@ -35,7 +35,7 @@ TEST_F(ArenaTest, ACarThatCannotBeBuiltFailsTheArenaLoadNamingWhere) {
     fs::copy(target, content / folder, fs::copy_options::recursive);
   }
   std::ofstream(content / "audio/broken.wav") << "RIFF, but nothing of a sound after it";
-  const fs::path car = content / "templates/PlayerCar3.json";
+  const fs::path car = content / "templates/PlayerCar2.json";
   const std::string pristine = [&] {
     std::ifstream in(car);
     return std::string{std::istreambuf_iterator<char>(in), {}};
@@ -61,8 +61,8 @@ TEST_F(ArenaTest, ACarThatCannotBeBuiltFailsTheArenaLoadNamingWhere) {
     EXPECT_FALSE(world.engine().LoadSceneNow("WhirlPoolDerby", &err));
     for (const std::string& part :
          {std::string("WhirlPoolDerby.json: object 'PlayerCarSpawner': component 'PlayerCarSpawner': field "
-                      "'selectableVehicles[2]': asset 'PlayerCar3' cannot be loaded: "),
-          car.string() + ": object 'PlayerCar3", std::string(c.fault)})
+                      "'selectableVehicles[1]': asset 'PlayerCar2' cannot be loaded: "),
+          car.string() + ": object 'PlayerCar2", std::string(c.fault)})
       EXPECT_NE(err.find(part), std::string::npos) << part << "\n" << err;
     EXPECT_EQ(VehicleRegistry::activePlayerVehicle(), nullptr);
     EXPECT_FALSE(SceneObject::Find("PlayerCarSpawner")) << "nothing of the arena stays";

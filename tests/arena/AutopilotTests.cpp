@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "ArenaFixture.h"
+#include "core/Time.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/WaypointRoute.h"
@@ -31,7 +32,8 @@ TEST_F(ArenaTest, TheAutopilotDrivesRoundTheBowlAndOverARampAndReports) {
   std::FILE* report = std::tmpfile();
   pilot->out = report;
   LoadArena();
-  world.Step(90 * 60);  // 90 s at 60 frames a second
+  // 90 s of game time (a ramp's camera slows the game down for a while).
+  for (int i = 0; i < 120 * 60 && Time::time() < 90 - 1e-3f; ++i) world.Step(1);
   CarController* car = VehicleRegistry::activePlayerVehicle();
   ASSERT_NE(car, nullptr);
   EXPECT_TRUE(car->externalController);

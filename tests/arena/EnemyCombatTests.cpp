@@ -400,6 +400,8 @@ TEST_F(EnemyFight, EveryPlayerCarRamsByItsOwnValueAndWrecksWithACopyThatLeavesIt
     auto* own = car->GetComponentInChildren<ExplosionController>();
     ASSERT_TRUE(own);
     Steps(5);
+    std::vector<std::pair<Transform*, bool>> before;
+    for (Transform* part : car->transform()->children()) before.emplace_back(part, part->gameObject()->activeSelf());
     for (int round = 0; round < 2; ++round) {
       SceneObject* copy = SceneObject::Instantiate(own->gameObject(), own->transform()->position(),
                                                    own->transform()->rotation());
@@ -411,8 +413,8 @@ TEST_F(EnemyFight, EveryPlayerCarRamsByItsOwnValueAndWrecksWithACopyThatLeavesIt
         EXPECT_GT(p->transform()->position().y, 1.0f) << "its scrap flies";
       }
     }
-    for (Transform* part : car->transform()->children())
-      EXPECT_TRUE(part->gameObject()->activeSelf()) << part->gameObject()->name() << " of the car stays";
+    for (auto [part, active] : before)
+      EXPECT_EQ(part->gameObject()->activeSelf(), active) << part->gameObject()->name() << " of the car stays as it was";
     for (auto& p : own->partsToExplode) EXPECT_FALSE(p->activeSelf()) << "the car's own effect waits unplayed";
     Destroy(car);
     Steps(1);

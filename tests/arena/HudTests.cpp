@@ -5,6 +5,8 @@
 #include "ads/AdsManager.h"
 #include "adsdk/HouseAdService.h"
 #include "arena/HUDController.h"
+#include "combat/Homing.h"
+#include "combat/MissileShoot.h"
 #include "core/TypeRegistry.h"
 #include "input/Input.h"
 #include "arena/ReviveMenuManager.h"
@@ -254,37 +256,43 @@ TEST_F(SessionTest, FreeDrivingShowsTheBestAirTimeInsteadOfHealthAndOffersARefue
 namespace wv::test {
 namespace {
 
-// A launcher under the name the missile launcher will have, counting its shots.
-class CountingLauncher : public Component {
- public:
-  int shots = 0;
-  void Fire() { ++shots; }
-};
+// Missiles flying now.
+int Flying() {
+  int n = 0;
+  for (Homing* h : FindObjectsOfType<Homing>()) n += h->isActiveAndEnabled();
+  return n;
+}
 
-TEST_F(SessionTest, TheFireButtonAndKeyLaunchFromTheCarsLauncherWhileMissilesAreLeft) {
-  TypeRegistry::Get().ComponentType<CountingLauncher>("MissileShoot").method("Fire", &CountingLauncher::Fire);
+TEST_F(SessionTest, TheFireButtonAndKeyLaunchFromTheCarsMuzzleWhileMissilesAreLeft) {
   Boot();
   SceneObject* button = SceneObject::Create("FireButton");
   hud()->missileButton = button;
-  hud()->RefreshMissileStats();
-  EXPECT_FALSE(button->activeSelf()) << "no launcher on the car: no fire button";
-  hud()->Fire();
-  EXPECT_EQ(hud()->MissileCount, 2) << "nothing to fire with, nothing used up";
-
-  auto* launcher = static_cast<CountingLauncher*>(car()->gameObject()->AddComponent("MissileShoot"));
-  ASSERT_NE(launcher, nullptr);
+  auto* launcher = car()->GetComponent<MissileShoot>();
+  ASSERT_TRUE(launcher);
+  EXPECT_EQ(MissileShoot::instance, launcher) << "the car's launcher is the one created last";
   hud()->RefreshMissileStats();
   EXPECT_TRUE(button->activeSelf());
   hud()->Fire();
+  EXPECT_EQ(Flying(), 1);
+  EXPECT_EQ(hud()->MissileCount, 1);
   Input::InjectKey(KeyCode::Space, true);
   world.Step(1, 0.02);
   Input::InjectKey(KeyCode::Space, false);
   world.Step(1, 0.02);
-  EXPECT_EQ(launcher->shots, 2);
+  EXPECT_EQ(Flying(), 2);
   EXPECT_EQ(hud()->MissileCount, 0);
   EXPECT_FALSE(button->activeSelf());
   hud()->Fire();
-  EXPECT_EQ(launcher->shots, 2) << "none left";
+  EXPECT_EQ(Flying(), 2) << "none left";
+
+  // A car without a launcher: no fire button, and nothing is used up.
+  DestroyImmediate(launcher);
+  EXPECT_EQ(MissileShoot::instance, nullptr);
+  hud()->MissileCount = 2;
+  hud()->RefreshMissileStats();
+  EXPECT_FALSE(button->activeSelf());
+  hud()->Fire();
+  EXPECT_EQ(hud()->MissileCount, 2);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <regex>
 
 #include "ArenaFixture.h"
+#include "arena/CheckPointController.h"
+#include "arena/FinishLineController.h"
 #include "arena/HudMenuManager.h"
 #include "arena/Level.h"
 #include "arena/LevelAutopilot.h"
@@ -81,7 +83,9 @@ TEST_F(ArenaTest, TheTutorialShowsOnTheFirstLevelOfTheLevelsModeOnly) {
 
 TEST_F(ArenaTest, EveryLevelLoadsWithItsEnemiesAndAStartPoseInsideItsArea) {
   MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
-  int previousTotal = 0;
+  // Later levels of a kind bring more enemies: fights, checkpoint courses, races.
+  enum Kind { Fight, Course, Race };
+  int previousTotal[3] = {0, 0, 0};
   for (int n = 1; n <= 16; ++n) {
     SCOPED_TRACE(n);
     MConstants::CurrentLevelNumber = n;
@@ -92,11 +96,13 @@ TEST_F(ArenaTest, EveryLevelLoadsWithItsEnemiesAndAStartPoseInsideItsArea) {
     EXPECT_EQ(level->gameObject()->name(), "Level" + std::to_string(n));
     EXPECT_GT(level->time, 0);
     EXPECT_GE(HudMenuManager::TotalEnemiesToKill, 2);
-    EXPECT_GE(HudMenuManager::TotalEnemiesToKill, previousTotal - 1) << "later levels bring more enemies";
-    previousTotal = HudMenuManager::TotalEnemiesToKill;
+    Kind kind = FinishLineController::instance ? Race : CheckPointController::instance ? Course : Fight;
+    int slack = kind == Fight ? 1 : 0;
+    EXPECT_GE(HudMenuManager::TotalEnemiesToKill, previousTotal[kind] - slack) << "later levels bring more enemies";
+    previousTotal[kind] = HudMenuManager::TotalEnemiesToKill;
     EXPECT_NE(VehicleRegistry::activePlayerVehicle(), nullptr);
   }
-  EXPECT_GE(previousTotal, 16) << "the last level fields at least sixteen enemy cars";
+  EXPECT_GE(previousTotal[Fight], 16) << "the last level fields at least sixteen enemy cars";
 }
 
 TEST_F(ArenaTest, LevelDataThatCannotBePlayedFailsTheLoadNamingTheLevelAndTheObject) {
@@ -142,8 +148,14 @@ TEST_F(ArenaTest, TheAutopilotWinsLevelOneHeadless) {
   EXPECT_EQ(lines[1], "autopilot: level 1 start: enemies 2");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "autopilot: kill 1/2"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "autopilot: kill 2/2"), lines.end());
-  std::regex health(R"(autopilot: health -?\d+(\.\d+)?)");
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, health); }));
+  // Health lines come only when it is hit; it fires missiles at the enemies.
+  std::regex health(R"(autopilot: (health -?\d+(\.\d+)?|missile fired|missile hit \S+))");
+  for (const std::string& l : lines)
+    if (l.rfind("autopilot: health", 0) == 0 || l.rfind("autopilot: missile", 0) == 0) {
+      EXPECT_TRUE(std::regex_match(l, health)) << l;
+    }
+  EXPECT_GE(std::count(lines.begin(), lines.end(), "autopilot: missile fired"), 1);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "autopilot: missile hit EnemyCar2(Clone)"), lines.end());
   std::regex result(R"(autopilot: result WON stars [123] gold \+4\d\d cash \+[5-9]\d\d xp \+2\d\d)");
   EXPECT_TRUE(std::regex_match(lines.back(), result)) << lines.back();
   std::fclose(report);

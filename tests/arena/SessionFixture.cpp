@@ -138,7 +138,9 @@ void SessionTest::Boot(SessionOptions o) {
     {"name": "Timer", "components": [{"$type": "Timer"}]},
     {"name": "PlayerCarSpawner", "components": [{"$type": "PlayerCarSpawner", "selectableVehicles": ["PlayerCar1"],
       "PauseMenu": "Hud/Pause"}]},
-    {"name": "Pool", "components": [{"$type": "ObjectPool", "objectTemplates": ["HealthPack"], "amountToBuffer": [2]}]},
+    {"name": "Pool", "components": [{"$type": "ObjectPool",
+      "objectTemplates": ["HealthPack", "Missile", "AIMissile", "Explosion", "MissilePack"],
+      "amountToBuffer": [2, 2, 2, 3, 2]}]},
     {"name": "Reserves", "children": [)", reserves, R"(]},
     {"name": "Hud", "components": [{"$type": "Canvas"}, {"$type": "HudMenuManager", "gameOverMenu": "Hud/Results",
       "reviveMenu": "Hud/Revive"}], "children": [
@@ -149,7 +151,7 @@ void SessionTest::Boot(SessionOptions o) {
        "children": [{"name": "Won"}, {"name": "Failed"}, {"name": "Skip"}, {"name": "RateUs"}, {"name": "SkipUI"},
                     {"name": "Next"}, {"name": "Panel"}, {"name": "ViewingAd", "active": false}]},
       {"name": "Revive", "active": false, "components": [{"$type": "ReviveMenuManager"}]},
-      {"name": "Pause", "active": false, "components": [{"$type": "PauseMenuManager"}]}]}
+      {"name": "Pause", "active": false, "components": [{"$type": "PauseMenuManager"}]}]})", extraObjects, R"(
   ]})");
   if (o.ads) {
     for (const char* sdk : {"network", "video"}) {

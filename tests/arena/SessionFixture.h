@@ -1,9 +1,10 @@
 #pragma once
 // A small level session in a headless world: a flat ground, one level with
 // its start pose and spawn points, the session's managers (LevelsManager,
-// Timer, PlayerCarSpawner, the pool with health packs), the HUD manager with
-// its results, revive and pause screens, and optionally the profile store and
-// the ad manager with house adverts that load at once. No enemy cars: tests
+// Timer, PlayerCarSpawner, the pool with health packs, missiles, explosions
+// and missile packs), the HUD manager with its results, revive and pause
+// screens, and optionally the profile store and the ad manager with house
+// adverts that load at once. No enemy cars: tests
 // count kills and queue reserve cars themselves, so the rules are seen apart
 // from any driving.
 #include <gtest/gtest.h>
@@ -61,6 +62,8 @@ class SessionTest : public ::testing::Test {
 
   TestWorld world{Content()};
   SessionOptions options;
+  // More object entries for the next Boot's scene, each starting with a comma.
+  std::string extraObjects;
   std::string contentDir_;
 };
 
