@@ -23,8 +23,6 @@ namespace wv::test {
 std::string MenuContent(const std::vector<std::pair<std::string, std::string>>& extraScenes = {});
 extern const char* kArenaStandIn;
 
-// Registers every type the menu scene uses.
-void RegisterMenuSceneTypes();
 // The object at `path` from a root object ("Canvas/..."), shown or not.
 SceneObject* FindAny(const std::string& path);
 
