@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/wreckvale/Modules.h"
+#include "arena/LevelAutopilot.h"
 #include "arena/ReadyToGO.h"
 #include "audio/SoundMixer.h"
 #include "core/Time.h"
@@ -45,6 +46,7 @@ ArenaTest::ArenaTest() {
 }
 
 ArenaTest::~ArenaTest() {
+  if (report) std::fclose(report);
   VehicleSettings::Reset();
   Input::Reset();
   Time::SetTimeScale(1);
@@ -61,6 +63,28 @@ void ArenaTest::LoadArena(bool pressStart) {
   // Past the start screen, as the player's tap on its button.
   world.Step(1);
   if (auto* ready = FindObjectOfType<ReadyToGO>()) ready->StartGame();
+}
+
+Autopilot* ArenaTest::DriveAndReport() {
+  driver = InstallAutopilot(world.engine());
+  report = std::tmpfile();
+  driver->out = report;
+  return driver;
+}
+
+void ArenaTest::Play(MConstants::GAME_MODES mode, int level, int laps) {
+  MConstants::CurrentGameMode = mode;
+  MConstants::CurrentLevelNumber = level;
+  driver = InstallAutopilot(world.engine());
+  driver->out = nullptr;
+  if (mode != MConstants::GAME_MODES::LEVEL) {
+    driver->routeName = "StuntRoute";
+    driver->lapsToDrive = laps;
+  }
+  report = std::tmpfile();
+  auto* player = SceneObject::Create("LevelAutopilot")->AddComponent<LevelAutopilot>();
+  player->out = report;
+  LoadArena(false);
 }
 
 CarController* ArenaTest::SpawnCar(int n, Vector3 position, float yaw) {
