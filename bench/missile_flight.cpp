@@ -6,13 +6,11 @@
 //   build/bench/missile_flight --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "bench/support/AllocationCounter.h"
 #include "bench/support/BenchWorld.h"
 #include "combat/Homing.h"
 #include "combat/MissileShoot.h"
@@ -23,17 +21,8 @@
 #include "profile/ObjectPool.h"
 #include "render/Renderer.h"
 
-// Counts heap allocations of the whole process. (GCC takes the replaced
-// operators for the built-in ones and warns that free does not match new.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocs{0};
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// Heap allocations are counted (wv_bench_allocs).
+using wv::bench::g_allocs;
 
 namespace {
 
