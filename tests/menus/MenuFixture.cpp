@@ -70,6 +70,15 @@ void ResetSessionState() {
 
 }  // namespace
 
+void InstallMenuServices(Engine& engine) {
+  InstallInput(engine);
+  InstallRenderer(engine, RenderOptions{});
+  InstallUi(engine);
+  RegisterWebServices(engine);
+  RegisterAnalyticsService(engine);
+  InstallAdSdk(engine);
+}
+
 MenuScene::MenuScene() : world(Options()) {
   app::RegisterModules();
   Settings::Set("store.pageAddress", Value("https://store.example/details"));
@@ -83,12 +92,7 @@ MenuScene::MenuScene() : world(Options()) {
     Settings::Set(p + "skipAfter", Value(0.5));
   }
   ResetSessionState();
-  InstallInput(world.engine());
-  InstallRenderer(world.engine(), RenderOptions{});
-  InstallUi(world.engine());
-  RegisterWebServices(world.engine());
-  RegisterAnalyticsService(world.engine());
-  InstallAdSdk(world.engine());
+  InstallMenuServices(world.engine());
   FillAdverts(false);
 }
 

@@ -101,12 +101,7 @@ LobbyScene::LobbyScene() : world(Options()) {
   }
   ResetSessionState();
   Prefs::Reload();  // this world's own stored settings
-  InstallInput(world.engine());
-  InstallRenderer(world.engine(), RenderOptions{});
-  InstallUi(world.engine());
-  RegisterWebServices(world.engine());
-  RegisterAnalyticsService(world.engine());
-  InstallAdSdk(world.engine());
+  InstallMenuServices(world.engine());
   InstallInProcessRoomHost();
   InstallRoomService(world.engine());
   for (AdSdk sdk : {AdSdk::Network, AdSdk::Video})
