@@ -23,19 +23,6 @@
 namespace wv::test {
 namespace {
 
-std::vector<std::string> LinesOf(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::vector<std::string> lines;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, file)) {
-    std::string l = buf;
-    if (!l.empty() && l.back() == '\n') l.pop_back();
-    lines.push_back(l);
-  }
-  return lines;
-}
-
 std::string TextAt(const std::string& path) {
   SceneObject* o = SceneObject::Find(path);
   return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : "<none>";
@@ -128,13 +115,7 @@ TEST_F(ArenaTest, LevelDataThatCannotBePlayedFailsTheLoadNamingTheLevelAndTheObj
 }
 
 TEST_F(ArenaTest, TheAutopilotWinsLevelOneHeadless) {
-  MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
-  MConstants::CurrentLevelNumber = 1;
-  InstallAutopilot(world.engine())->out = nullptr;
-  std::FILE* report = std::tmpfile();
-  auto* player = SceneObject::Create("LevelAutopilot")->AddComponent<LevelAutopilot>();
-  player->out = report;
-  LoadArena(false);
+  Play(MConstants::GAME_MODES::LEVEL, 1, 0);
   int seconds = 0;
   while (!world.engine().quitRequested() && seconds < 600) {
     world.Step(60);
@@ -158,7 +139,6 @@ TEST_F(ArenaTest, TheAutopilotWinsLevelOneHeadless) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "autopilot: missile hit EnemyCar2(Clone)"), lines.end());
   std::regex result(R"(autopilot: result WON stars [123] gold \+4\d\d cash \+[5-9]\d\d xp \+2\d\d)");
   EXPECT_TRUE(std::regex_match(lines.back(), result)) << lines.back();
-  std::fclose(report);
 }
 
 }  // namespace

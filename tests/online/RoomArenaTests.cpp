@@ -9,20 +9,12 @@
 #include <thread>
 
 #include "LobbyFixture.h"
-#include "arena/ArenaModule.h"
-#include "audio/AudioModule.h"
+#include "app/wreckvale/Modules.h"
 #include "core/Value.h"
-#include "combat/CombatModule.h"
-#include "destructible/Destructible.h"
-#include "effects/EffectsModule.h"
-#include "minimap/MiniMap.h"
-#include "tween/TweenModule.h"
 #include "core/Settings.h"
 #include "input/Input.h"
 #include "menus/MainMenuManager.h"
-#include "menus/MenuModule.h"
 #include "nav/Navigation.h"
-#include "online/OnlineModule.h"
 #include "online/RoomCarSync.h"
 #include "online/RoomFreeDrive.h"
 #include "physics/Collider.h"
@@ -30,9 +22,7 @@
 #include "physics/PhysicsService.h"
 #include "physics/Rigidbody.h"
 #include "profile/MConstants.h"
-#include "profile/ProfileModule.h"
 #include "profile/SpawnManager.h"
-#include "profile/UtilityTypes.h"
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
 #include "rooms/LocalRoomHost.h"
@@ -41,7 +31,6 @@
 #include "server/rooms/InProcessRoomHost.h"
 #include "ui/Text.h"
 #include "ui/Ui.h"
-#include "vehicle/VehicleModule.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/VehicleSettings.h"
 
@@ -52,18 +41,9 @@ namespace fs = std::filesystem;
 
 // The repository's content with an empty menu scene.
 EngineOptions RoomArenaContent() {
-  std::string dir = TempDir("content");
-  fs::path repo = ContentDir();
-  for (auto& entry : fs::directory_iterator(repo))
-    if (entry.path().filename() != "scenes")
-      fs::create_directory_symlink(entry.path(), fs::path(dir) / entry.path().filename());
-  fs::create_directories(fs::path(dir) / "scenes");
-  for (auto& entry : fs::directory_iterator(repo / "scenes"))
-    if (entry.path().filename() != "UIScene.json")
-      fs::create_symlink(entry.path(), fs::path(dir) / "scenes" / entry.path().filename());
-  std::ofstream(fs::path(dir) / "scenes" / "UIScene.json") << R"({"name": "UIScene", "objects": []})";
   EngineOptions o;
-  o.contentDir = dir;
+  o.contentDir = ContentWithScenes("content", [](const std::string& scene) { return scene != "UIScene.json"; },
+                                   {{"UIScene", R"({"name": "UIScene", "objects": []})"}});
   return o;
 }
 
@@ -76,23 +56,7 @@ Value SceneFile(const std::string& name) {
 class RoomArena : public ::testing::Test {
  protected:
   RoomArena() {
-    RegisterPhysicsTypes();
-    RegisterNavTypes();
-    RegisterRenderTypes();
-    RegisterAudioTypes();
-    RegisterUiTypes();
-    RegisterMiniMapTypes();
-    RegisterVehicleTypes();
-    RegisterDestructibleTypes();
-    RegisterCombatTypes();
-    RegisterProfileTypes();
-    RegisterSharedUtilityTypes();
-    RegisterArenaTypes();
-    RegisterMenuTypes();
-    RegisterRoomsTypes();
-    RegisterOnlineTypes();
-    RegisterTweenTypes();
-    RegisterEffectsTypes();
+    app::RegisterModules();
     Settings::Set("rooms.server", Value("local"));
     InstallInput(world.engine());
     InstallPhysics(world.engine());
