@@ -284,6 +284,8 @@ void LevelAutopilot::aim() {
   }
   HudMenuManager* hud = HudMenuManager::instance;
   if (!hud || hud->decided() || hud->MissileCount <= 0 || !MConstants::isTimeStart || Time::time() < nextShot_) return;
+  // A race is driven to its finish line: wrecking the field would end it before its laps.
+  if (FinishLineController::instance) return;
   // A look along the muzzle ten times a second is enough for a driver.
   if (!clearShot()) {
     nextShot_ = Time::time() + 0.1f;
