@@ -97,8 +97,10 @@ void LevelAutopilot::Update() {
     health_ = -1;
     hooks_.reset();
     jumps_ = tricks_ = checkpoints_ = laps_ = 0;
-    if (LevelsManager::instance && !finished_) StartCoroutine(Play());
-    else if (!quitAfterResults && scene != "UIScene" && !scene.empty()) StartCoroutine(Leave());
+    // A room match has no start screen and no level: the room walk runs it.
+    const bool roomMatch = MConstants::CurrentGameMode == MConstants::GAME_MODES::MULTI_PLAYER;
+    if (!roomMatch && LevelsManager::instance && !finished_) StartCoroutine(Play());
+    else if (!roomMatch && !quitAfterResults && scene != "UIScene" && !scene.empty()) StartCoroutine(Leave());
   }
   if (playing_) {
     watch();
