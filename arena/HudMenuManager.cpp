@@ -111,8 +111,10 @@ void HudMenuManager::Update() {
   if (pause && pause->activeSelf()) {
     if (auto* menu = pause->GetComponent<PauseMenuManager>()) menu->Resume();
   } else if (!MConstants::isTimeStart && !InMode(Mode::MULTI_PLAYER)) {
-    // Still on the start screen: back to the menus.
+    // Still on the start screen: back to the menus, at full speed again (the
+    // start screen holds the world nearly still).
     if (AdsManager* ads = AdsManager::instance) ads->RemoveBanner();
+    Time::SetTimeScale(1);
     SceneManager::LoadScene("UIScene");
   } else if (!decided_ && spawner) {
     spawner->PauseGame();
