@@ -83,6 +83,7 @@ TEST_F(PlayedArena, InARaceItDrivesItsLapsToTheEnd) {
   auto has = [&](const char* l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
   EXPECT_TRUE(has("autopilot: lap 1/2"));
   EXPECT_TRUE(has("autopilot: lap 2/2"));
+  EXPECT_FALSE(has("autopilot: missile fired")) << "a race is driven, not shot out";
   std::regex result(R"(autopilot: result (WON|LOST) stars \d gold \+\d+ cash \+\d+ xp \+\d+)");
   EXPECT_TRUE(std::regex_match(lines.back(), result)) << lines.back();
 }

@@ -10,6 +10,7 @@
 
 #include "LobbyFixture.h"
 #include "app/wreckvale/Modules.h"
+#include "arena/LevelAutopilot.h"
 #include "core/Value.h"
 #include "core/Settings.h"
 #include "input/Input.h"
@@ -170,6 +171,26 @@ TEST_F(RoomArena, TheRoomCarIsMadeThroughTheServiceAndBackLeavesTheRoom) {
   ASSERT_TRUE(StepUntil([&] { return Scene() == "UIScene"; }));
   EXPECT_TRUE(MainMenuManager::isGoToGrage);
   ASSERT_TRUE(StepUntil([&] { return !rooms().inRoom() && !rooms().offlineMode(); }));
+}
+
+// The arena's autopilot player, which the game always adds with --autopilot,
+// has nothing to start in a room arena (no start screen, no level): the run
+// goes on until its time is up instead of ending as a failure.
+TEST_F(RoomArena, TheArenaAutopilotLeavesARoomMatchRunning) {
+  rooms().SetOfflineMode(true);
+  ASSERT_TRUE(rooms().JoinRandomRoom());
+  ASSERT_TRUE(StepUntil([&] { return rooms().inRoom(); }));
+  std::FILE* report = std::tmpfile();
+  auto* player = SceneObject::Create("LevelAutopilot")->AddComponent<LevelAutopilot>();
+  player->out = report;
+  std::string err;
+  ASSERT_TRUE(world.engine().LoadSceneNow(kRoomArenas[0], &err)) << err;
+  ASSERT_TRUE(StepUntil([&] { return FindObjectOfType<RoomFreeDrive>()->car() != nullptr; }));
+  // 26 s of frames: past the 20 s a level's start screen is given to appear.
+  for (int i = 0; i < 1600 && !world.engine().quitRequested(); ++i) Step();
+  EXPECT_FALSE(world.engine().quitRequested()) << "exit status " << world.engine().exitCode();
+  EXPECT_FALSE(player->finished());
+  std::fclose(report);
 }
 
 // Another member's car follows that member's stream: here the owner's copy
