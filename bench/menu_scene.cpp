@@ -19,32 +19,21 @@
 #include "ads/AnalyticsReporter.h"
 #include "ads/PromoController.h"
 #include "ads/PromoDataController.h"
-#include "ads/PromoModule.h"
 #include "adsdk/AdSdk.h"
-#include "audio/AudioModule.h"
-#include "combat/CombatModule.h"
+#include "bench/support/BenchWorld.h"
+#include "netlayer/NetlayerModule.h"
+#include "physics/PhysicsService.h"
 #include "core/Application.h"
 #include "core/Assets.h"
-#include "core/Log.h"
 #include "core/SceneObject.h"
 #include "core/Settings.h"
 #include "destructible/Destructible.h"
 #include "effects/EffectsModule.h"
 #include "input/Input.h"
 #include "menus/MainMenuManager.h"
-#include "menus/MenuModule.h"
-#include "netlayer/NetlayerModule.h"
-#include "netmatch/NetMatchModule.h"
-#include "physics/PhysicsService.h"
-#include "online/OnlineModule.h"
 #include "profile/PlayerDataController.h"
-#include "profile/ProfileModule.h"
-#include "profile/RosterTypes.h"
-#include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
-#include "rooms/RoomService.h"
-#include "tween/TweenModule.h"
 #include "ui/Ui.h"
 #include "vehicle/VehicleModule.h"
 
@@ -56,36 +45,11 @@ namespace {
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 std::unique_ptr<Engine> MenuEngine() {
-  Debug::SetEcho(false);
   std::string data = std::filesystem::temp_directory_path() / "wreckvale-bench-menu";
   std::filesystem::remove_all(data);
-  Application::SetPersistentDataPath(data);
   Settings::Set("ads.network.fill", Value("never"));  // no advert takes the screen over
   Settings::Set("ads.video.fill", Value("never"));
-  EngineOptions o;
-  o.contentDir = std::string(WV_SOURCE_DIR) + "/content";
-  auto engine = std::make_unique<Engine>(o);
-  RegisterPhysicsTypes();
-  RegisterVehicleTypes();
-  RegisterDestructibleTypes();
-  RegisterCombatTypes();
-  RegisterRenderTypes();
-  RegisterAudioTypes();
-  RegisterUiTypes();
-  RegisterProfileTypes();
-  RegisterRosterTypes();
-  RegisterSharedUtilityTypes();
-  RegisterAnalyticsTypes();
-  RegisterAdSdkTypes();
-  RegisterAdsTypes();
-  RegisterPromoTypes();
-  RegisterMenuTypes();
-  RegisterTweenTypes();
-  RegisterEffectsTypes();
-  RegisterNetlayerTypes();
-  RegisterNetMatchTypes();
-  RegisterRoomsTypes();
-  RegisterOnlineTypes();
+  auto engine = bench::MakeEngine(true, data);
   InstallInput(*engine);
   InstallPhysics(*engine);
   InstallRenderer(*engine, RenderOptions{});

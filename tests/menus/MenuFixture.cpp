@@ -3,13 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/wreckvale/Modules.h"
 #include "ads/AdsManager.h"
 #include "ads/AnalyticsReporter.h"
-#include "ads/PromoModule.h"
 #include "adsdk/AdSdk.h"
 #include "adsdk/HouseAdService.h"
 #include "analytics/AnalyticsService.h"
-#include "audio/AudioModule.h"
 #include "audio/SoundMixer.h"
 #include "combat/CombatModule.h"
 #include "core/Application.h"
@@ -18,29 +17,19 @@
 #include "destructible/Destructible.h"
 #include "input/DrivingControls.h"
 #include "input/Input.h"
-#include "menus/MenuModule.h"
 #include "menus/OutOfCashMenu.h"
-#include "netlayer/NetLayer.h"
 #include "netlayer/NetlayerModule.h"
-#include "netmatch/NetMatchModule.h"
 #include "physics/PhysicsService.h"
-#include "online/OnlineModule.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
 #include "profile/PlayerDataFile.h"
-#include "profile/ProfileModule.h"
-#include "profile/RosterTypes.h"
-#include "profile/UtilityTypes.h"
 #include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
-#include "rooms/RoomService.h"
 #include "ui/Text.h"
 #include "ui/Ui.h"
 #include "ui/UiDriver.h"
 #include "vehicle/VehicleModule.h"
 #include "web/WebService.h"
-#include "effects/EffectsModule.h"
-#include "tween/TweenModule.h"
 
 namespace wv::test {
 
@@ -51,41 +40,9 @@ const char* kArenaStandIn = R"({"name": "WhirlPoolDerby", "objects": [
   {"name": "Arena", "components": [{"$type": "BackController"}]}]})";
 
 std::string MenuContent(const std::vector<std::pair<std::string, std::string>>& extraScenes) {
-  std::string dir = TempDir("content");
-  fs::path repo = ContentDir();
-  for (auto& entry : fs::directory_iterator(repo))
-    if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), fs::path(dir) / entry.path().filename());
-  fs::create_directories(fs::path(dir) / "scenes");
-  fs::create_symlink(repo / "scenes" / "UIScene.json", fs::path(dir) / "scenes" / "UIScene.json");
   auto scenes = extraScenes;
   if (scenes.empty()) scenes.emplace_back("WhirlPoolDerby", kArenaStandIn);
-  for (auto& [name, json] : scenes) std::ofstream(fs::path(dir) / "scenes" / (name + ".json")) << json;
-  return dir;
-}
-
-void RegisterMenuSceneTypes() {
-  // The scene names the networked cars, whose templates are built when it loads.
-  RegisterPhysicsTypes();
-  RegisterVehicleTypes();
-  RegisterDestructibleTypes();
-  RegisterCombatTypes();
-  RegisterRenderTypes();
-  RegisterAudioTypes();
-  RegisterUiTypes();
-  RegisterProfileTypes();
-  RegisterRosterTypes();
-  RegisterSharedUtilityTypes();
-  RegisterAnalyticsTypes();
-  RegisterAdSdkTypes();
-  RegisterAdsTypes();
-  RegisterPromoTypes();
-  RegisterMenuTypes();
-  RegisterTweenTypes();
-  RegisterEffectsTypes();
-  RegisterRoomsTypes();
-  RegisterOnlineTypes();
-  RegisterNetlayerTypes();
-  RegisterNetMatchTypes();
+  return ContentWithScenes("content", [](const std::string& scene) { return scene == "UIScene.json"; }, scenes);
 }
 
 namespace {
@@ -118,11 +75,22 @@ void ResetSessionState() {
 
 }  // namespace
 
+void InstallMenuServices(Engine& engine) {
+  InstallInput(engine);
+  InstallPhysics(engine);
+  InstallRenderer(engine, RenderOptions{});
+  InstallUi(engine);
+  RegisterWebServices(engine);
+  RegisterAnalyticsService(engine);
+  InstallAdSdk(engine);
+  InstallNetlayer(engine);
+}
+
 MenuScene::MenuScene() : MenuScene(std::vector<std::pair<std::string, std::string>>{}) {}
 
 MenuScene::MenuScene(const std::vector<std::pair<std::string, std::string>>& extraScenes)
     : world(Options(extraScenes)) {
-  RegisterMenuSceneTypes();
+  app::RegisterModules();
   Settings::Set("store.pageAddress", Value("https://store.example/details"));
   Settings::Set("store.packageId", Value("com.wreckvale.game"));
   Settings::Set("social.pageAddress", Value("https://social.example/wreckvale"));
@@ -134,14 +102,7 @@ MenuScene::MenuScene(const std::vector<std::pair<std::string, std::string>>& ext
     Settings::Set(p + "skipAfter", Value(0.5));
   }
   ResetSessionState();
-  InstallInput(world.engine());
-  InstallPhysics(world.engine());
-  InstallRenderer(world.engine(), RenderOptions{});
-  InstallUi(world.engine());
-  RegisterWebServices(world.engine());
-  RegisterAnalyticsService(world.engine());
-  InstallAdSdk(world.engine());
-  InstallNetlayer(world.engine());
+  InstallMenuServices(world.engine());
   FillAdverts(false);
 }
 
@@ -221,14 +182,7 @@ std::string MenuScene::SpriteOf(const std::string& path) const {
 }
 
 std::vector<std::string> MenuScene::Events() {
-  std::ifstream in(world.engine().GetService<AnalyticsService>()->filePath());
-  std::vector<std::string> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    Value v = ParseJson(line).value;
-    out.push_back(v.getString("name") + " " + ToJson(v["params"]));
-  }
-  return out;
+  return EventLines(world.engine().GetService<AnalyticsService>()->filePath());
 }
 
 bool MenuScene::ActiveScene(const std::string& name) {

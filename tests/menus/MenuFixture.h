@@ -23,8 +23,9 @@ namespace wv::test {
 std::string MenuContent(const std::vector<std::pair<std::string, std::string>>& extraScenes = {});
 extern const char* kArenaStandIn;
 
-// Registers every type the menu scene uses.
-void RegisterMenuSceneTypes();
+// The services the menu scene runs on: input, the null renderer, the UI, the
+// web layer, analytics and the ad SDKs.
+void InstallMenuServices(Engine& engine);
 // The object at `path` from a root object ("Canvas/..."), shown or not.
 SceneObject* FindAny(const std::string& path);
 
