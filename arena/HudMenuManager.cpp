@@ -75,6 +75,7 @@ void HudMenuManager::OnDestroy() {
 }
 
 void HudMenuManager::refreshKills() {
+  Show(killsPanel, TotalEnemiesToKill > 0);
   if (TotalEnemiesKilled == shownKills_ && TotalEnemiesToKill == shownTotal_) return;
   shownKills_ = TotalEnemiesKilled;
   shownTotal_ = TotalEnemiesToKill;
