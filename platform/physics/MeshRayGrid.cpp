@@ -58,7 +58,7 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::Build(btBvhTriangleMeshShape& shape) {
                                          indexType, 0);
   std::unique_ptr<MeshRayGrid> grid;
   if (type == PHY_FLOAT && indexType == PHY_INTEGER && numFaces >= kMinTriangles) {
-    grid.reset(new MeshRayGrid(shape));
+    grid.reset(new MeshRayGrid());
     grid->bvh_ = bvh;
     // The corners as Bullet's tree walk reads them for its triangle test.
     const btVector3& scale = mesh->getScaling();

@@ -27,9 +27,8 @@ class MeshRayGrid {
                btCollisionWorld::RayResultCallback& cb);
 
  private:
-  explicit MeshRayGrid(btBvhTriangleMeshShape& shape) : shape_(shape) {}
+  MeshRayGrid() = default;
 
-  btBvhTriangleMeshShape& shape_;
   btQuantizedBvh* bvh_ = nullptr;
   int shiftX_ = 16, shiftZ_ = 16;  // quantized units to a cell: >> shift
   int cellsX_ = 1;
