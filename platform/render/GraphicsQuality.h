@@ -1,7 +1,8 @@
 #pragma once
 // Graphics quality levels 0 ("Lowest") to 5 ("Highest"). Each level sets
 // the 3D resolution scale, anti-aliasing samples, the particle budget and
-// whether the sun casts shadows; the renderer reads these every frame.
+// the sun's shadows (on or off, the map's size, how far they reach and how
+// softly their edges are filtered); the renderer reads these every frame.
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct QualityLevel {
   bool shadows;
   int shadowResolution;   // shadow map side in texels
   float shadowDistance;   // metres from the camera that get shadows
+  int shadowFilter;       // side of the square of filtered taps per shadow lookup (1..4)
 };
 
 class GraphicsQuality {

@@ -32,7 +32,10 @@ void RegisterRenderTypes() {
       .field("layerDrawDistances", &Camera::layerDrawDistances)
       .field("rect", &Camera::rect);
 
-  reg.ComponentType<MeshHolder>("MeshHolder").field("mesh", &MeshHolder::mesh);
+  reg.ComponentType<MeshHolder>("MeshHolder")
+      .field("mesh", &MeshHolder::mesh)
+      .field("lodMesh", &MeshHolder::lodMesh)
+      .field("lodDistance", &MeshHolder::lodDistance);
 
   reg.ComponentType<Drawable>("Drawable").field("castShadows", &Drawable::castShadows);
   reg.ComponentType<MeshRenderer>("MeshRenderer").base<Drawable>().field("material", &MeshRenderer::materialAsset);

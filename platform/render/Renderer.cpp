@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Scene.h"
 #include "core/SceneObject.h"
+#include "core/Time.h"
 #include "core/Transform.h"
 #include "input/Input.h"
 #include "render/Camera.h"
@@ -19,6 +20,7 @@
 #include "render/ParticleSystem.h"
 #include "render/GraphicsQuality.h"
 #include "render/RenderBackend.h"
+#include "render/ShadowFit.h"
 
 namespace wv {
 namespace {
@@ -152,6 +154,9 @@ void Renderer::buildView(Camera* cam, ViewData& view, const LightDesc& light) {
   view.light = light;
   view.light.shadows = light.shadows && GraphicsQuality::shadows();
   view.ambient = look_.ambient;
+  view.ambientGround = look_.ambientGround;
+  view.exposure = look_.exposure;
+  view.time = Time::time();
 
   Frustum frustum(view.projection * view.view);
   Vector3 forward = ct->forward(), right = ct->right(), up = ct->up();
@@ -168,7 +173,7 @@ void Renderer::buildView(Camera* cam, ViewData& view, const LightDesc& light) {
     d->seenThisFrame_ = true;
     float depth = Vector3::Dot(b.center - view.eye, forward);
     if (auto* mr = dynamic_cast<MeshRenderer*>(d)) {
-      Mesh* mesh = mr->mesh();
+      Mesh* mesh = mr->meshAt((b.center - view.eye).magnitude());
       const Material* mat = mr->drawMaterial();
       DrawItem item{mesh, mat, mr->transform()->localToWorldMatrix(), depth, mr->castShadows};
       (mat->transparent() ? view.transparent : view.opaque).push_back(item);
@@ -190,15 +195,20 @@ void Renderer::buildView(Camera* cam, ViewData& view, const LightDesc& light) {
   stats_.meshesDrawn += static_cast<int>(view.opaque.size() + view.transparent.size());
 
   if (view.light.shadows && GraphicsQuality::current().shadowDistance > 0) {
-    // An orthographic box along the light over the part of the view nearest the camera.
-    float dist = std::min(GraphicsQuality::current().shadowDistance, cam->farPlane);
-    Vector3 centre = view.eye + forward * (dist * 0.5f);
-    float radius = dist * 0.6f;
-    Vector3 dir = view.light.direction;
-    Vector3 lightUp = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
-    Matrix4x4 lightView =
-        Matrix4x4::TRS(centre - dir * (radius * 3), Quaternion::LookRotation(dir, lightUp), Vector3::one()).inverse();
-    view.lightViewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, radius * 6) * lightView;
+    ShadowFitInput fit;
+    fit.eye = view.eye;
+    fit.forward = forward;
+    fit.fieldOfView = cam->fieldOfView;
+    fit.aspect = cam->aspect();
+    fit.nearPlane = cam->nearPlane;
+    fit.distance = std::min(GraphicsQuality::current().shadowDistance, cam->farPlane);
+    fit.lightDir = view.light.direction;
+    fit.resolution = GraphicsQuality::current().shadowResolution;
+    ShadowFit box = FitSunShadow(fit);
+    view.lightViewProj = box.viewProj;
+    view.shadowTexel = box.texel;
+    view.shadowCentre = box.centre;
+    view.shadowRadius = box.radius;
     view.shadows = true;
   } else {
     view.light.shadows = false;
@@ -247,12 +257,19 @@ bool Renderer::renderFrame(const FrameRequest& request, std::vector<uint8_t>* pi
   return ok;
 }
 
-void Renderer::RenderFrame() {
+FrameRequest Renderer::qualityRequest() const {
   FrameRequest req;
   req.resolutionScale = GraphicsQuality::resolutionScale();
-  req.msaaSamples = GraphicsQuality::antiAliasing();
+  // A light scene (the garage) may ask for smoother edges than the level gives.
+  req.msaaSamples = std::max(GraphicsQuality::antiAliasing(), look_.antiAliasing);
   req.shadows = GraphicsQuality::shadows();
   req.shadowResolution = GraphicsQuality::current().shadowResolution;
+  req.shadowFilter = GraphicsQuality::current().shadowFilter;
+  return req;
+}
+
+void Renderer::RenderFrame() {
+  FrameRequest req = qualityRequest();
   std::string err;
   if (!renderFrame(req, nullptr, nullptr, nullptr, &err)) Debug::LogError("Renderer: " + err);
 }
@@ -270,13 +287,9 @@ bool Renderer::CaptureFrame(int superSize, int& width, int& height, std::vector<
     if (error) *error = "no window to take a screenshot of (headless)";
     return false;
   }
-  FrameRequest req;
+  FrameRequest req = qualityRequest();
   req.superSize = std::clamp(superSize, 1, kMaxSuperSize);
   req.capture = true;
-  req.resolutionScale = GraphicsQuality::resolutionScale();
-  req.msaaSamples = GraphicsQuality::antiAliasing();
-  req.shadows = GraphicsQuality::shadows();
-  req.shadowResolution = GraphicsQuality::current().shadowResolution;
   return renderFrame(req, &rgba, &width, &height, error);
 }
 
