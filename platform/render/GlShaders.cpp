@@ -160,9 +160,9 @@ void main() {
   float g2 = g * g;
   float fresnel = 0.04 + 0.96 * g2 * g2 * g;
   vec3 env = skyGradient(reflect(-v, n));
-  lin = mix(lin, env * env, min(fresnel * k, 1.0));
+  lin = mix(lin, env * env, min(fresnel * k, 0.6));
   vec3 hv = normalize(v - uLightDir);
-  lin += uLightColor * (pow(max(dot(n, hv), 0.0), uShininess) * k * (uShininess + 8.0) * 0.04 * ndl);
+  lin += uLightColor * (pow(max(dot(n, hv), 0.0), uShininess) * k * (uShininess + 8.0) * 0.025 * ndl);
 #endif
   rgb = toDisplay(lin);
 #endif
