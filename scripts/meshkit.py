@@ -180,6 +180,15 @@ class _Cylinder:
         return self.r_in * self.r_in <= d2 <= self.r * self.r
 
 
+class _Ellipsoid:
+    def __init__(self, center, radii):
+        self.c, self.r = center, radii
+        self.lo, self.hi = sub(center, radii), add(center, radii)
+
+    def contains(self, p):
+        return sum(((p[i] - self.c[i]) / self.r[i]) ** 2 for i in range(3)) <= 1
+
+
 class _Loft:
     def __init__(self, sections):
         self.s = sections
@@ -232,6 +241,7 @@ class Mesh:
         ground); `uv`: None, ("box", metres) for textures projected along each face's
         main axis, or ("xz", metres) for a top-down projection."""
         self.v, self.n, self.c, self.g, self.t = [], [], [], [], []
+        self.uvs = []  # explicit texture coordinates (None: from the mesh's uv mode)
         self.solids = []
         self.gloss = 0.0
         self.has_gloss = False
@@ -249,12 +259,19 @@ class Mesh:
         finally:
             self.gloss = old
 
-    def vertex(self, p, n, color):
+    def vertex(self, p, n, color, uv=None):
         self.v.append(tuple(p))
         self.n.append(tuple(n))
         self.c.append(rgb(color))
         self.g.append(self.gloss)
+        self.uvs.append(uv)
         return len(self.v) - 1
+
+    def card(self, corners, uvs, color, normal):
+        """A flat quad with its own texture coordinates (corners and uvs in order round it)."""
+        i = [self.vertex(p, normal, color, uv) for p, uv in zip(corners, uvs)]
+        self.tri(i[0], i[1], i[2])
+        self.tri(i[0], i[2], i[3])
 
     def tri(self, a, b, c):
         """Adds triangle a, b, c (indices), turned to face along its vertex normals."""
@@ -559,6 +576,32 @@ class Mesh:
                           normal=(facing, 0.0, 0.0))
         self.solids.append(_Cylinder(tuple(center), radius, hw, self._axis("x", (0, 0, 0)), r_in=rim))
 
+    def blob(self, center, radii, color, seed=0, roughness=0.18, top_light=1.12, solid=True):
+        """A lumpy low-polygon ball (an icosahedron, 20 faces, its corners pushed in and
+        out by `roughness`), stretched by `radii`: tree crowns, bushes, rocks. Faces
+        looking up are a little lighter."""
+        t = (1 + math.sqrt(5)) / 2
+        corners = [(-1, t, 0), (1, t, 0), (-1, -t, 0), (1, -t, 0), (0, -1, t), (0, 1, t), (0, -1, -t), (0, 1, -t),
+                   (t, 0, -1), (t, 0, 1), (-t, 0, -1), (-t, 0, 1)]
+        faces = [(0, 11, 5), (0, 5, 1), (0, 1, 7), (0, 7, 10), (0, 10, 11), (1, 5, 9), (5, 11, 4), (11, 10, 2),
+                 (10, 7, 6), (7, 1, 8), (3, 9, 4), (3, 4, 2), (3, 2, 6), (3, 6, 8), (3, 8, 9), (4, 9, 5), (2, 4, 11),
+                 (6, 2, 10), (8, 6, 7), (9, 8, 1)]
+        pts = []
+        for k, c in enumerate(corners):
+            u = normalize(c)
+            h = ((k * 2654435761 + seed * 40503) & 0xffff) / 65535.0
+            f = 1 + roughness * (2 * h - 1)
+            pts.append(add(center, tuple(u[i] * radii[i] * f for i in range(3))))
+        for a, b, c in faces:
+            p0, p1, p2 = pts[a], pts[b], pts[c]
+            n = normalize(cross(sub(p1, p0), sub(p2, p0)))
+            if dot(n, sub(p0, center)) < 0:
+                n = scale(n, -1)
+            col = shade(color, 1 + (top_light - 1) * max(0.0, n[1]) - 0.08 * max(0.0, -n[1]))
+            self.tri(*[self.vertex(p, n, col) for p in (p0, p1, p2)])
+        if solid:
+            self.solids.append(_Ellipsoid(tuple(center), tuple(r * (1 - roughness * 0.5) for r in radii)))
+
     def spike(self, base, direction, length, radius, color, segments=6):
         """A cone from a round base at `base` to a point `length` along `direction`."""
         d = normalize(direction)
@@ -583,6 +626,7 @@ class Mesh:
         self.n += other.n
         self.c += other.c
         self.g += other.g
+        self.uvs += other.uvs
         self.t += [i + base for i in other.t]
         self.solids += other.solids
         self.has_gloss = self.has_gloss or other.has_gloss
@@ -666,23 +710,28 @@ class Mesh:
         rn = lambda x: round(x, 3) + 0.0
         index, verts, norms, cols, uvs = {}, [], [], [], []
         remap = []
+        explicit = any(uv is not None for uv in self.uvs)
         for k, (p, n, c, g) in enumerate(zip(self.v, self.n, self.c, self.g)):
             f = max(0.3, 1.0 - self.ao_strength * occ[k])
             col = hex_color(tuple(x * f for x in c), g if self.has_gloss else None)
             nn = normalize(n)
             pos = tuple(r(x) for x in p)
             nor = tuple(rn(x) for x in nn)
-            key = (pos, nor, col)
+            uv = None
+            if explicit or self.uv:
+                uv = self.uvs[k] if self.uvs[k] is not None else self._uv(p, nn) if self.uv else (0.0, 0.0)
+                uv = tuple(round(x, 4) + 0.0 for x in uv)
+            key = (pos, nor, col, uv)
             if key not in index:
                 index[key] = len(verts)
                 verts.append(list(pos))
                 norms.append(list(nor))
                 cols.append(col)
-                if self.uv:
-                    uvs.append([round(x, 4) + 0.0 for x in self._uv(p, nn)])
+                if uv is not None:
+                    uvs.append(list(uv))
             remap.append(index[key])
         out = {"vertices": verts, "normals": norms, "colors": cols}
-        if self.uv:
+        if uvs:
             out["uv"] = uvs
         out["triangles"] = [remap[i] for i in self.t]
         return out

@@ -7,6 +7,7 @@
 #include "arena/ArenaModule.h"
 #include "audio/AudioModule.h"
 #include "input/Input.h"
+#include "menus/GalleryTour.h"
 #include "menus/MenuAutopilot.h"
 #include "menus/MenuModule.h"
 #include "nav/Navigation.h"
@@ -63,7 +64,7 @@ void InstallServices(Engine& engine, const RunOptions& options) {
 
 namespace {
 // Each walk the menu autopilot can take from "UIScene".
-const char* const kWalks[] = {"menus"};
+const char* const kWalks[] = {"menus", "gallery"};
 }  // namespace
 
 bool IsAutopilotWalk(const std::string& walk) {
@@ -79,6 +80,11 @@ std::string AutopilotWalks() {
 }
 
 void StartAutopilot(const std::string& startScene, const std::string& walk) {
+  // The screenshot gallery drives the game itself, shot by shot.
+  if (walk == "gallery") {
+    SceneObject::Create("Gallery")->AddComponent<GalleryTour>();
+    return;
+  }
   // The driver: it takes whichever car the scene makes the player's.
   Autopilot* driver = InstallAutopilot(Engine::Get());
   // From the menu it walks the menus into a level and back; started anywhere

@@ -24,7 +24,7 @@ const char* kUsage =
     "  --autopilot           let the built-in autopilot play (implied by scripts/run without a display):\n"
     "                        it walks the menus into a level and back, or in another scene drives a lap\n"
     "  --walk NAME           with --autopilot from the menus: which walk to take (default: menus,\n"
-    "                        into level 1 and back)\n"
+    "                        into level 1 and back; gallery: the screenshot gallery, see scripts/screenshots)\n"
     "  --scene NAME          start in scene NAME instead of \"UIScene\"\n"
     "  --frames N            stop after N frames\n"
     "  --seconds S           stop after S seconds of frame time\n"

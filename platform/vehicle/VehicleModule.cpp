@@ -11,6 +11,7 @@
 #include "vehicle/PlayerCamera.h"
 #include "vehicle/SmoothLookAt.h"
 #include "vehicle/SteeringWheel.h"
+#include "vehicle/SurfaceMap.h"
 #include "vehicle/VehicleLight.h"
 #include "vehicle/VehicleWheel.h"
 #include "vehicle/WaypointRoute.h"
@@ -37,6 +38,18 @@ void RegisterVehicleTypes() {
                                                         {"Handbrake", DrivingButtonKind::Handbrake},
                                                         {"Nitro", DrivingButtonKind::Nitro},
                                                         {"LookBack", DrivingButtonKind::LookBack}});
+
+  reg.EnumType<GroundSurface>("GroundSurface", {{"Asphalt", GroundSurface::Asphalt},
+                                                {"Grass", GroundSurface::Grass},
+                                                {"Dirt", GroundSurface::Dirt},
+                                                {"Sand", GroundSurface::Sand},
+                                                {"Concrete", GroundSurface::Concrete},
+                                                {"Water", GroundSurface::Water}});
+  reg.ComponentType<SurfaceMap>("SurfaceMap")
+      .field("map", &SurfaceMap::map)
+      .field("origin", &SurfaceMap::origin)
+      .field("size", &SurfaceMap::size)
+      .field("outside", &SurfaceMap::outside);
 
   reg.StructType<BehaviourPreset>("BehaviourPreset")
       .field("forwardGrip", &BehaviourPreset::forwardGrip)
