@@ -22,6 +22,7 @@
 #include "render/Renderer.h"
 #include "ui/UiDriver.h"
 #include "vehicle/CarController.h"
+#include "vehicle/CarEffects.h"
 #include "vehicle/VehicleRegistry.h"
 
 namespace wv {
@@ -235,12 +236,21 @@ Routine GalleryTour::Step(const Value& step, std::string* error) {
   } else if (kind == "call") {
     const Value* path = arg.find("path");
     const Value* method = arg.find("method");
-    SceneObject* target = path && path->isString() ? SceneObject::Find(path->asString()) : nullptr;
+    SceneObject* target = nullptr;
+    if (path && path->isString() && path->asString() == "car") target = PlayerCar() ? PlayerCar()->gameObject() : nullptr;
+    else if (path && path->isString()) target = SceneObject::Find(path->asString());
     if (!target || !method || !method->isString() || !CallByName(target, method->asString())) {
       *error = "cannot call that method there";
       co_return;
     }
     co_await NextFrame{};
+  } else if (kind == "damage") {
+    CarEffects* fx = PlayerCar() ? PlayerCar()->GetComponent<CarEffects>() : nullptr;
+    if (!fx) {
+      *error = "the player's car has no effects";
+      co_return;
+    }
+    fx->damage = std::clamp(Number(&arg, 0), 0.0f, 1.0f);
   } else if (kind == "timeScale") {
     Time::SetTimeScale(std::clamp(Number(&arg, 1), 0.0f, 4.0f));
   } else {

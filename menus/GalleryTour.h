@@ -26,7 +26,8 @@
 //   {"camera": {"orbit": [distance, height, yaw]}}   follow the car from that side
 //   {"camera": {"position": [x, y, z], "lookAt": [x, y, z] or "car", "fov": 50}}
 //   {"camera": "game"}                          the game's own cameras again
-//   {"call": {"path": OBJECT, "method": NAME}}  a method by name on that object
+//   {"call": {"path": OBJECT, "method": NAME}}  a method by name on that object ("car": the player's)
+//   {"damage": 0.7}                             how hurt the player's car looks (its CarEffects)
 //   {"timeScale": 0.2}
 #include <cstdio>
 #include <string>

@@ -62,12 +62,28 @@ float DistanceToBounds(Vector3 p, const Bounds& b) {
   return d.magnitude();
 }
 
-void AppendBillboards(const ParticleSystem& ps, Vector3 right, Vector3 up, ParticleBatch& batch) {
+void AppendBillboards(const ParticleSystem& ps, Vector3 eye, Vector3 right, Vector3 up, ParticleBatch& batch) {
   batch.vertices.reserve(ps.particles().size() * 4);
   for (const Particle& p : ps.particles()) {
     float h = ps.SizeAt(p) * 0.5f;
-    Color32 c(ps.ColorAt(p.age / p.lifetime));
+    Color32 c(ps.ColorAt(p.age / p.lifetime) * p.tint);
     Vector3 r = right * h, u = up * h;
+    if (ps.stretch > 0) {
+      // Drawn out along its motion on screen: the long side along the velocity,
+      // the short side across it, facing the camera.
+      Vector3 along = p.velocity * ps.stretch;
+      Vector3 toEye = eye - p.position;
+      Vector3 across = Vector3::Cross(along, toEye);
+      if (along.sqrMagnitude() > 1e-8f && across.sqrMagnitude() > 1e-8f) {
+        u = along * 0.5f + along.normalized() * h;
+        r = across.normalized() * h;
+      }
+    } else if (p.angle != 0) {
+      float a = p.angle * Mathf::Deg2Rad, cs = std::cos(a), sn = std::sin(a);
+      Vector3 r2 = r * cs + u * sn, u2 = u * cs - r * sn;
+      r = r2;
+      u = u2;
+    }
     batch.vertices.push_back({p.position - r - u, {0, 1}, c});
     batch.vertices.push_back({p.position + r - u, {1, 1}, c});
     batch.vertices.push_back({p.position + r + u, {1, 0}, c});
@@ -181,7 +197,7 @@ void Renderer::buildView(Camera* cam, ViewData& view, const LightDesc& light) {
       ParticleBatch batch;
       batch.material = ps->material ? ps->material.get() : nullptr;
       batch.depth = depth;
-      AppendBillboards(*ps, right, up, batch);
+      AppendBillboards(*ps, view.eye, right, up, batch);
       stats_.particlesDrawn += ps->particleCount();
       view.particles.push_back(std::move(batch));
     }
@@ -202,6 +218,7 @@ void Renderer::buildView(Camera* cam, ViewData& view, const LightDesc& light) {
     fit.aspect = cam->aspect();
     fit.nearPlane = cam->nearPlane;
     fit.distance = std::min(GraphicsQuality::current().shadowDistance, cam->farPlane);
+    if (look_.shadowDistance > 0) fit.distance = std::min(fit.distance, look_.shadowDistance);
     fit.lightDir = view.light.direction;
     fit.resolution = GraphicsQuality::current().shadowResolution;
     ShadowFit box = FitSunShadow(fit);

@@ -21,6 +21,8 @@ bool ReadSceneLook(const Value& settings, SceneLook& out, std::string& error) {
     error = "\"exposure\" must be above 0";
     return false;
   }
+  if (!ReadNumberKey(settings, "shadowDistance", out.shadowDistance, error)) return false;
+  out.shadowDistance = std::max(0.0f, out.shadowDistance);
   if (const Value* aa = settings.find("antiAliasing")) {
     if (!aa->isInt() || aa->asInt() < 0 || aa->asInt() > 8) {
       error = "\"antiAliasing\" is not a sample count 0..8";

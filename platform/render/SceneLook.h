@@ -10,6 +10,7 @@
 //           "cloudColor": ..., "cloudCover": 0.5, "cloudScale": 0.35, "cloudWind": [x, y],
 //           "sunGlow": 1} or {"texture": "sky/dusk"}
 //   "antiAliasing": 4                           samples at least (a light scene: the garage)
+//   "shadowDistance": 24                        metres of shadows at most (a small stage gets finer ones)
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@ struct SceneLook {
   Color ambientGround{0.24f, 0.24f, 0.27f, 1};
   float exposure = 1;
   int antiAliasing = 0;
+  float shadowDistance = 0;  // 0: as the quality level says
   FogDesc fog;
   SkyDesc sky;
   std::shared_ptr<Texture> skyTexture, cloudTexture;  // keep sky.texture and sky.clouds alive

@@ -4,6 +4,7 @@
 #include "vehicle/Autopilot.h"
 #include "vehicle/BehaviourPreset.h"
 #include "vehicle/CarController.h"
+#include "vehicle/CarEffects.h"
 #include "vehicle/CarSounds.h"
 #include "vehicle/DrivingButton.h"
 #include "vehicle/OnScreenControls.h"
@@ -50,6 +51,23 @@ void RegisterVehicleTypes() {
       .field("origin", &SurfaceMap::origin)
       .field("size", &SurfaceMap::size)
       .field("outside", &SurfaceMap::outside);
+
+  reg.ComponentType<CarEffects>("CarEffects")
+      .field("dust", &CarEffects::dust)
+      .field("sparks", &CarEffects::sparks)
+      .field("smoke", &CarEffects::smoke)
+      .field("flames", &CarEffects::flames)
+      .field("wreck", &CarEffects::wreck)
+      .field("engine", &CarEffects::engine)
+      .field("damage", &CarEffects::damage)
+      .field("smokeFrom", &CarEffects::smokeFrom)
+      .field("fireFrom", &CarEffects::fireFrom)
+      .field("dustSpeed", &CarEffects::dustSpeed)
+      .field("dustPerSecond", &CarEffects::dustPerSecond)
+      .field("sparkSpeed", &CarEffects::sparkSpeed)
+      .field("charred", &CarEffects::charred)
+      .field("wreckSeconds", &CarEffects::wreckSeconds)
+      .method("Wreck", &CarEffects::Wreck);
 
   reg.StructType<BehaviourPreset>("BehaviourPreset")
       .field("forwardGrip", &BehaviourPreset::forwardGrip)
