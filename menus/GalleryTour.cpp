@@ -126,8 +126,9 @@ Routine GalleryTour::Click(std::string path, bool onlyIfShown, std::string* erro
   // Adverts first: wait until none has been on screen for a moment.
   float until = Time::realtimeSinceStartup() + 30;
   auto advert = [] { return HouseAdService::Get() && HouseAdService::Get()->isShowing(); };
+  WaitUntil noAdvert{[&] { return !advert() || Time::realtimeSinceStartup() > until; }};
   do {
-    co_await WaitUntil{[&] { return !advert() || Time::realtimeSinceStartup() > until; }};
+    co_await noAdvert;
     co_await WaitForRealSeconds{0.25f};
   } while (advert() && Time::realtimeSinceStartup() <= until);
   Vector2 at;
@@ -154,13 +155,26 @@ Routine GalleryTour::Step(const Value& step, std::string* error) {
     *error = "a step is an object with one key";
     co_return;
   }
-  const auto& [kind, arg] = *step.asObject().begin();
+  // (Named locals rather than structured bindings or temporaries held across a
+  // suspension: the compiler's coroutines mishandle those.)
+  const std::string& kind = step.asObject().front().first;
+  const Value& arg = step.asObject().front().second;
   if (kind == "click" || kind == "clickIfShown") {
     if (!arg.isString()) {
       *error = kind + " needs an object path";
       co_return;
     }
     co_await Click(arg.asString(), kind == "clickIfShown", error);
+  } else if (kind == "noAdvert") {
+    // Until no advert has been on screen for a moment (one may follow another).
+    float until = Time::realtimeSinceStartup() + std::clamp(Number(&arg, 30), 0.0f, 120.0f);
+    auto advert = [] { return HouseAdService::Get() && HouseAdService::Get()->isShowing(); };
+    WaitUntil gone{[&] { return !advert() || Time::realtimeSinceStartup() > until; }};
+    do {
+      co_await gone;
+      co_await WaitForRealSeconds{0.5f};
+    } while (advert() && Time::realtimeSinceStartup() <= until);
+    if (advert()) *error = "an advert stayed on screen";
   } else if (kind == "wait") {
     co_await WaitForRealSeconds{std::clamp(Number(&arg, 0), 0.0f, 120.0f)};
   } else if (kind == "scene" || kind == "load") {
@@ -171,7 +185,8 @@ Routine GalleryTour::Step(const Value& step, std::string* error) {
     std::string name = arg.asString();
     if (kind == "load") SceneManager::LoadScene(name);
     float until = Time::realtimeSinceStartup() + kSceneTimeout;
-    co_await WaitUntil{[&] { return SceneIs(name) || Time::realtimeSinceStartup() > until; }};
+    WaitUntil loaded{[&] { return SceneIs(name) || Time::realtimeSinceStartup() > until; }};
+    co_await loaded;
     if (!SceneIs(name)) *error = "scene " + name + " did not load";
     co_await NextFrame{};
   } else if (kind == "place") {
@@ -189,6 +204,10 @@ Routine GalleryTour::Step(const Value& step, std::string* error) {
     flat.y = 0;
     Quaternion rotation = Quaternion::LookRotation(flat.sqrMagnitude() > 1e-6f ? flat.normalized() : Vector3::forward());
     Vector3 position = m->position() + rotation * offset + Vector3{0, 0.6f, 0};
+    // Whatever the last shot held, the car starts straight and coasting.
+    drive_.gas = drive_.brake = drive_.steer = drive_.nitro = 0;
+    car->steerInput = 0;
+    car->currentSteerAngle = 0;
     car->Teleport(position, rotation);
     if (Rigidbody* body = car->rigidbody()) body->SetVelocity(rotation * Vector3::forward() * (Number(arg.find("speed"), 0) / 3.6f));
     co_await NextFrame{};
@@ -209,8 +228,22 @@ Routine GalleryTour::Step(const Value& step, std::string* error) {
       if (!car) return false;
       return (!airborne || car->groundedWheelCount() == 0) && car->transform()->position().y > above;
     };
-    co_await WaitUntil{[&] { return met() || Time::realtimeSinceStartup() > until; }};
-    if (!met()) *error = "the car did not get there in time";
+    float highest = -1e9f;
+    int fewestDown = 99;
+    WaitUntil there{[&] {
+      if (CarController* car = PlayerCar()) {
+        highest = std::max(highest, car->transform()->position().y);
+        fewestDown = std::min(fewestDown, car->groundedWheelCount());
+      }
+      return met() || Time::realtimeSinceStartup() > until;
+    }};
+    co_await there;
+    if (!met()) {
+      char why[160];
+      std::snprintf(why, sizeof why, "the car did not get there in time (highest at y %.1f, fewest wheels down %d)",
+                    highest, fewestDown);
+      *error = why;
+    }
   } else if (kind == "camera") {
     if (arg.isString() && arg.asString() == "game") {
       pose_ = CameraPose();

@@ -15,6 +15,7 @@
 //   {"click": "Canvas/Panels/MainMenu/Play"}   click a widget (after any advert)
 //   {"clickIfShown": PATH}                      the same, when it is on screen
 //   {"wait": 1.5}                               real seconds
+//   {"noAdvert": 30}                            until no advert is on screen (at most 30 s)
 //   {"scene": "WhirlPoolDerby"}                 wait (up to 30 s) until that scene runs
 //   {"load": "WhirlPoolDerby"}                  load a scene and wait for it
 //   {"place": {"at": "StuntArea/Loop/LoopApproach", "offset": [x, y, z], "speed": 80}}

@@ -97,7 +97,7 @@ void CarEffects::FixedUpdate() {
     WheelCollider* w = wheels[i] ? wheels[i]->wheelCollider() : nullptr;
     WheelHit hit;
     if (!w || !w->GetGroundHit(hit)) continue;
-    Dust d = DustOf(SurfaceMap::At(hit.point));
+    Dust d = DustOf(SurfaceMap::At(hit.point, hit.collider));
     if (d.amount <= 0) continue;
     // The ground's speed under the tyre and how much it slides make the dust.
     Vector3 v = car->rigidbody() ? car->rigidbody()->GetPointVelocity(hit.point) : Vector3::zero();

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Project.h"
+#include "core/SceneObject.h"
+#include "physics/Collider.h"
+
 namespace wv {
 namespace {
 SurfaceMap* g_active = nullptr;
@@ -15,7 +19,9 @@ void SurfaceMap::OnDisable() {
   if (g_active == this) g_active = nullptr;
 }
 
-GroundSurface SurfaceMap::SurfaceAt(Vector3 world) const {
+GroundSurface SurfaceMap::SurfaceAt(Vector3 world, const Collider* collider) const {
+  if (collider && !groundLayer.empty() && collider->gameObject()->layer() != LayerMask::NameToLayer(groundLayer))
+    return GroundSurface::Asphalt;
   const Texture* t = map.get();
   if (!t || t->width() <= 0 || t->height() <= 0 || !(size.x > 0) || !(size.y > 0)) return outside;
   float u = (world.x - origin.x) / size.x, v = (world.z - origin.y) / size.y;
@@ -28,8 +34,8 @@ GroundSurface SurfaceMap::SurfaceAt(Vector3 world) const {
   return static_cast<GroundSurface>(s);
 }
 
-GroundSurface SurfaceMap::At(Vector3 world, GroundSurface fallback) {
-  return g_active ? g_active->SurfaceAt(world) : fallback;
+GroundSurface SurfaceMap::At(Vector3 world, const Collider* collider, GroundSurface fallback) {
+  return g_active ? g_active->SurfaceAt(world, collider) : fallback;
 }
 
 }  // namespace wv

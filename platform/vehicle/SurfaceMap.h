@@ -4,8 +4,11 @@
 // pixel's red channel is a GroundSurface number times 32. `origin` is the
 // world x, z of the picture's bottom-left corner (its top row is the +z
 // edge) and `size` the metres it covers along x and z. The scene's enabled
-// map answers SurfaceMap::At; without one every ground is `Asphalt`.
-#include <vector>
+// map answers SurfaceMap::At; without one every ground is `Asphalt`. The
+// picture is of the ground itself: a wheel on anything else (a ramp, the
+// loop, a box), told by its collider's layer not being `groundLayer`, rolls
+// on a built surface, `Asphalt`.
+#include <string>
 
 #include "core/Assets.h"
 #include "core/Component.h"
@@ -15,6 +18,8 @@
 
 namespace wv {
 
+class Collider;
+
 enum class GroundSurface { Asphalt, Grass, Dirt, Sand, Concrete, Water };
 
 class SurfaceMap : public Component {
@@ -23,10 +28,13 @@ class SurfaceMap : public Component {
   Vector2 origin;
   Vector2 size{1, 1};
   GroundSurface outside = GroundSurface::Asphalt;  // beyond the picture
+  std::string groundLayer = "Ground";              // the layer of the ground the picture shows
 
-  GroundSurface SurfaceAt(Vector3 world) const;
-  // The surface at `world` from the enabled map, `fallback` without one.
-  static GroundSurface At(Vector3 world, GroundSurface fallback = GroundSurface::Asphalt);
+  // The surface at `world`; on `collider` when given (a wheel's ground hit).
+  GroundSurface SurfaceAt(Vector3 world, const Collider* collider = nullptr) const;
+  // The same from the enabled map, `fallback` without one.
+  static GroundSurface At(Vector3 world, const Collider* collider = nullptr,
+                          GroundSurface fallback = GroundSurface::Asphalt);
   // Whether a wheel rolling on it throws up dust.
   static bool Dusty(GroundSurface s) { return s == GroundSurface::Grass || s == GroundSurface::Dirt || s == GroundSurface::Sand; }
 

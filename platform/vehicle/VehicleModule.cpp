@@ -50,7 +50,8 @@ void RegisterVehicleTypes() {
       .field("map", &SurfaceMap::map)
       .field("origin", &SurfaceMap::origin)
       .field("size", &SurfaceMap::size)
-      .field("outside", &SurfaceMap::outside);
+      .field("outside", &SurfaceMap::outside)
+      .field("groundLayer", &SurfaceMap::groundLayer);
 
   reg.ComponentType<CarEffects>("CarEffects")
       .field("dust", &CarEffects::dust)

@@ -24,7 +24,7 @@ std::shared_ptr<Texture> Picture(int cols, int rows, const std::vector<int>& red
   return Texture::Create(cols, rows, px, false);
 }
 
-// Flat ground with a surface map over it: x < 0 dirt, x >= 0 asphalt, 200 m square.
+// A surface map over the flat ground: x < 0 dirt, x >= 0 asphalt, 200 m square.
 const char* kHalfDirt = R"({"name": "Surfaces", "components": [{"$type": "SurfaceMap", "origin": [-100, -100],
   "size": [200, 200]}]})";
 
@@ -65,28 +65,32 @@ TEST_F(VehicleTest, SurfaceMapReadsThePictureFromAbove) {
   EXPECT_FALSE(SurfaceMap::Dusty(GroundSurface::Asphalt));
   // Without an enabled map the caller's answer holds.
   map->SetEnabled(false);
-  EXPECT_EQ(SurfaceMap::At({5, 0, 1}, GroundSurface::Grass), GroundSurface::Grass);
+  EXPECT_EQ(SurfaceMap::At({5, 0, 1}, nullptr, GroundSurface::Grass), GroundSurface::Grass);
 }
 
-TEST_F(VehicleTest, DustRisesBehindWheelsOnDirtButNotOnAsphaltNorStandingStill) {
-  LoadScene(std::string(kFlatGround) + ", " + kHalfDirt);
+TEST_F(VehicleTest, DustRisesBehindWheelsOnDirtButNotOnAsphaltADeckNorStandingStill) {
+  // A steel deck over the dirt: what the picture shows below it is not what the wheels roll on.
+  LoadScene(std::string(kFlatGround) + ", " + kHalfDirt + R"(, {"name": "Deck", "layer": "Platforms", "static": true,
+    "position": [-40, 0.1, 80], "components": [{"$type": "BoxCollider", "size": [20, 0.2, 200]}]})");
   HalfDirtMap();
-  CarController* onDirt = Other(1, {-40, 1, 0});
+  CarController* onDirt = Other(1, {-75, 1, 0});
   CarController* onRoad = Other(1, {40, 1, 0});
-  ASSERT_TRUE(onDirt && onRoad);
+  CarController* onDeck = Other(1, {-40, 1.2f, 10});
+  ASSERT_TRUE(onDirt && onRoad && onDeck);
   ParticleSystem* dirtDust = Effects(onDirt)->dustSystem();
   ParticleSystem* roadDust = Effects(onRoad)->dustSystem();
-  ASSERT_TRUE(dirtDust && roadDust);
+  ParticleSystem* deckDust = Effects(onDeck)->dustSystem();
+  ASSERT_TRUE(dirtDust && roadDust && deckDust);
   Steps(50);
   EXPECT_EQ(dirtDust->particleCount(), 0);  // at rest: none
   for (int i = 0; i < 200; ++i) {
-    for (CarController* c : {onDirt, onRoad}) c->gasInput = 1;
+    for (CarController* c : {onDirt, onRoad, onDeck}) c->gasInput = 1;
     Steps(1);
   }
-  EXPECT_GT(onDirt->speed(), 25);
-  EXPECT_GT(onRoad->speed(), 25);
+  for (CarController* c : {onDirt, onRoad, onDeck}) EXPECT_GT(c->speed(), 25);
   EXPECT_GT(dirtDust->particleCount(), 20);
   EXPECT_EQ(roadDust->particleCount(), 0);
+  EXPECT_EQ(deckDust->particleCount(), 0);
   // The dust is the dirt's colour and rises from the ground behind the car.
   const Particle& p = dirtDust->particles().back();
   EXPECT_GT(p.tint.r, p.tint.b);
