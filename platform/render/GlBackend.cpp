@@ -144,6 +144,7 @@ struct GlBackend::Impl {
   std::unordered_map<uint32_t, std::unique_ptr<Program>> skyPrograms, particlePrograms;
   std::unordered_map<uint32_t, bool> failedPrograms;
   uint64_t viewSerial = 0;
+  bool trilinearOn = true;
   GLuint samplerRepeat = 0, samplerClamp = 0;
   GLuint emptyVao = 0;
   GLuint dynVao = 0, dynVbo = 0, dynIbo = 0;    // particles
@@ -346,9 +347,9 @@ struct GlBackend::Impl {
                                 {(key & kSpecular) != 0, "SPECULAR"},
                                 {(key & kVertexGloss) != 0, "VERTEX_GLOSS"}}) +
                        "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
-    std::string vs = head + glsl::kMeshVertex;
-    std::string fs = head + ((key & (kFogSky | kSpecular)) ? glsl::kSkyGradient : "") +
-                     ((key & kFog) ? glsl::kFog : "") + glsl::kMeshFragment;
+    std::string vs = head + ((key & kFogSky) ? glsl::kSkyGradient : "") + ((key & kFog) ? glsl::kFog : "") +
+                     glsl::kMeshVertex;
+    std::string fs = head + ((key & kSpecular) ? glsl::kSkyGradient : "") + glsl::kMeshFragment;
     auto p = std::make_unique<MeshProgram>();
     std::string error;
     if (!p->program.Build(vs.c_str(), fs.c_str(), error)) {
@@ -368,7 +369,7 @@ struct GlBackend::Impl {
 
   // A sky or particle program with the given #defines, built on first use.
   Program* plainProgram(std::unordered_map<uint32_t, std::unique_ptr<Program>>& cache, uint32_t key,
-                        const std::string& head, const char* vs, const std::string& fsBody) {
+                        const std::string& head, const std::string& vs, const std::string& fsBody) {
     auto it = cache.find(key);
     if (it != cache.end()) return it->second.get();
     auto p = std::make_unique<Program>();
@@ -436,6 +437,15 @@ struct GlBackend::Impl {
     return key;
   }
 
+  // Between two mip levels (trilinear) at the higher levels; the nearer one below (half the taps).
+  void setTextureFiltering(bool trilinear) {
+    if (trilinear == trilinearOn) return;
+    trilinearOn = trilinear;
+    GLint f = trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+    glSamplerParameteri(samplerRepeat, GL_TEXTURE_MIN_FILTER, f);
+    glSamplerParameteri(samplerClamp, GL_TEXTURE_MIN_FILTER, f);
+  }
+
   void drawItems(const ViewData& view, const std::vector<DrawItem>& items, const Matrix4x4& viewProj) {
     if (view.shadows) {
       glActiveTexture(GL_TEXTURE1);
@@ -497,8 +507,9 @@ struct GlBackend::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(ParticleVertex)), all.data(), GL_STREAM_DRAW);
     bool skyFog = FogIntoSky(view);
-    Program* pp = plainProgram(particlePrograms, skyFog, Defines({{skyFog, "FOG_SKY"}}), glsl::kParticleVertex,
-                               std::string(glsl::kSkyGradient) + glsl::kFog + glsl::kParticleFragment);
+    Program* pp = plainProgram(particlePrograms, skyFog, Defines({{skyFog, "FOG_SKY"}}),
+                               std::string(glsl::kSkyGradient) + glsl::kFog + glsl::kParticleVertex,
+                               glsl::kParticleFragment);
     if (!pp) return;
     Program& particle = *pp;
     glUseProgram(particle.id);
@@ -742,6 +753,7 @@ void GlBackend::BeginFrame(const FrameRequest& request) {
   Impl& g = *impl_;
   g.drainGarbage();
   g.request = request;
+  g.setTextureFiltering(request.trilinear);
   Vector2 size = drawableSize();
   int superSize = std::max(1, request.superSize);
   g.targetW = std::min(static_cast<int>(size.x) * superSize, static_cast<int>(g.maxSize));

@@ -24,21 +24,22 @@ namespace wv::glsl {
   "                    : mix(uSkyHorizon, uSkyBottom, sqrt(-d.y));\n"                 \
   "}\n"
 
-// Linear fog between start and end; towards the sky's colour along the view
-// ray (FOG_SKY) or a fixed colour.
+// Linear fog between start and end, towards the sky's colour along the view
+// ray (FOG_SKY) or a fixed colour: worked out at each vertex (rgb the fog's
+// colour, a how much of it), which is plenty for fog and spares every pixel
+// the distance and the sky's colour.
 #define WV_FOG                                                                        \
   "uniform vec3 uFogColor; uniform float uFogStart, uFogEnd;\n"                       \
-  "vec3 applyFog(vec3 c, vec3 world, vec3 eye) {\n"                                   \
+  "vec4 fogAt(vec3 world, vec3 eye) {\n"                                              \
   "  vec3 ray = world - eye;\n"                                                       \
   "  float dist = length(ray);\n"                                                     \
   "  float f = clamp((dist - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);\n"        \
   "#ifdef FOG_SKY\n"                                                                  \
   "  vec3 d = ray / max(dist, 0.0001);\n"                                             \
-  "  vec3 fc = skyGradient(vec3(d.x, max(d.y, 0.0), d.z));\n"                          \
+  "  return vec4(skyGradient(vec3(d.x, max(d.y, 0.0), d.z)), f);\n"                    \
   "#else\n"                                                                           \
-  "  vec3 fc = uFogColor;\n"                                                          \
+  "  return vec4(uFogColor, f);\n"                                                    \
   "#endif\n"                                                                          \
-  "  return mix(c, fc, f);\n"                                                         \
   "}\n"
 
 const char* const kSkyGradient = WV_SKY_GRADIENT;
@@ -64,9 +65,16 @@ uniform mat4 uLightViewProj;
 uniform float uShadowNormalBias;
 out vec3 vLightPos;
 #endif
+#ifdef FOG
+uniform vec3 uEye;
+out vec4 vFog;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
+#ifdef FOG
+  vFog = fogAt(w.xyz, uEye);
+#endif
   vNormal = uNormalMat * aNormal;
 #ifdef TEXTURED
   vUv = aUv * uTiling + uOffset;
@@ -87,6 +95,9 @@ in vec3 vWorld; in vec3 vNormal;
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTex;
+#endif
+#ifdef FOG
+in vec4 vFog;
 #endif
 #ifdef VERTEX_COLOR
 in vec4 vColor;
@@ -167,7 +178,7 @@ void main() {
   rgb = toDisplay(lin);
 #endif
 #ifdef FOG
-  rgb = applyFog(rgb, vWorld, uEye);
+  rgb = mix(rgb, vFog.rgb, vFog.a);
 #endif
 #if defined(VERTEX_GLOSS)
   frag = vec4(rgb, uColor.a);
@@ -182,23 +193,24 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec3 vWorld; out vec2 vUv; out vec4 vColor;
+uniform vec3 uEye;
+uniform bool uFogOn;
+out vec2 vUv; out vec4 vColor; out vec4 vFog;
 void main() {
-  vWorld = aPos; vUv = aUv; vColor = aColor;
+  vUv = aUv; vColor = aColor;
+  vFog = uFogOn ? fogAt(aPos, uEye) : vec4(0.0);
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
 const char* const kParticleFragment = R"(
-in vec3 vWorld; in vec2 vUv; in vec4 vColor;
+in vec2 vUv; in vec4 vColor; in vec4 vFog;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform bool uFogOn;
-uniform vec3 uEye;
 out vec4 frag;
 void main() {
   vec4 c = uColor * texture(uTex, vUv) * vColor;
-  if (uFogOn) c.rgb = applyFog(c.rgb, vWorld, uEye);
+  c.rgb = mix(c.rgb, vFog.rgb, vFog.a);
   frag = c;
 }
 )";
@@ -240,22 +252,23 @@ void main() {
   frag = vec4(texture(uTex, vec2(u, v)).rgb, 1.0);
 #else
   vec3 c = skyGradient(d);
+  // Powers by squaring: software GL pays for pow() in every pixel of the sky.
   float sd = max(dot(d, uSunDir), 0.0);
-  float sd2 = sd * sd, sd8 = sd2 * sd2 * sd2 * sd2;
+  float sd2 = sd * sd, sd4 = sd2 * sd2, sd8 = sd4 * sd4, sd16 = sd8 * sd8, sd32 = sd16 * sd16;
+  float sd128 = sd32 * sd32 * sd32 * sd32;
 #ifdef CLOUDS
   if (d.y > 0.0) {
     // The clouds lie on a plane above the arena: looked up where the ray meets it.
     vec2 uv = d.xz / (d.y + 0.06) * uCloudScale + uCloudOffset;
     vec2 n = texture(uClouds, uv).rg;
-    float lo = 1.0 - uCloudCover;
-    float dens = smoothstep(lo, lo + 0.3, n.r) * smoothstep(0.0, 0.22, d.y);
+    float dens = clamp((n.r - 1.0 + uCloudCover) * 3.3, 0.0, 1.0) * clamp(d.y * 4.5, 0.0, 1.0);
     // Thick parts are darker underneath; the side towards the sun is brighter.
     vec3 cc = uCloudColor * (0.72 + 0.28 * n.g + 0.25 * sd8);
     c = mix(c, cc, dens * 0.92);
   }
 #endif
   // The sun: a bright disc in a soft halo.
-  c += uSunColor * uSunGlow * (0.22 * sd8 + 0.35 * pow(sd, 180.0) + smoothstep(0.99955, 0.9998, sd));
+  c += uSunColor * uSunGlow * (0.22 * sd8 + 0.35 * sd128 + clamp((sd - 0.99955) * 4000.0, 0.0, 1.0));
   frag = vec4(c, 1.0);
 #endif
 }

@@ -105,6 +105,7 @@ struct FrameRequest {
   bool shadows = false;
   int shadowResolution = 1024;
   int shadowFilter = 2;  // side of the filtered-tap square that softens shadow edges: 1..4
+  bool trilinear = true;  // textures blend two mip levels (else the nearer one)
 };
 
 class RenderBackend {

@@ -282,6 +282,7 @@ FrameRequest Renderer::qualityRequest() const {
   req.shadows = GraphicsQuality::shadows();
   req.shadowResolution = GraphicsQuality::current().shadowResolution;
   req.shadowFilter = GraphicsQuality::current().shadowFilter;
+  req.trilinear = GraphicsQuality::current().trilinear;
   return req;
 }
 

@@ -36,7 +36,7 @@ class CarEffects : public Component {
   float damage = 0;
   float smokeFrom = 0.4f, fireFrom = 0.8f;
   float dustSpeed = 3;     // m/s over the ground before a wheel raises dust
-  float dustPerSecond = 28;  // per wheel at full dust (60 km/h and faster, or sliding)
+  float dustPerSecond = 20;  // per wheel at full dust (60 km/h and faster, or sliding)
   float sparkSpeed = 4;    // m/s of impact
   Color charred{0.22f, 0.2f, 0.19f, 1};  // a wrecked car's colour multiplier
   float wreckSeconds = 12;  // the wreck effect's life (game seconds)
