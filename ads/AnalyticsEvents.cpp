@@ -37,7 +37,7 @@ AnalyticsEvent PauseRetry() { return Named("PauseRetry"); }
 
 AnalyticsEvent Upgrade(int carId) { return With("Upgrade", "CarId", std::to_string(carId)); }
 AnalyticsEvent Unlock(int carId) { return With("Unlock", "CarId", std::to_string(carId)); }
-AnalyticsEvent ShowRewardedAdd() { return With("ShowRewardedAdd", "Positon", "Garage"); }
+AnalyticsEvent ShowRewardedAdd(const std::string& position) { return With("ShowRewardedAdd", "Positon", position); }
 
 std::optional<AnalyticsEvent> ChangeController(int index) {
   static const char* const kNames[] = {"Buttons", "Tilt", "Steering"};

@@ -45,7 +45,8 @@ AnalyticsEvent PauseRetry();
 // Garage.
 AnalyticsEvent Upgrade(int carId);
 AnalyticsEvent Unlock(int carId);
-AnalyticsEvent ShowRewardedAdd();  // "Positon" = "Garage"
+// A free-gold video; "Positon" = where it was asked for ("Garage", "MainMenu").
+AnalyticsEvent ShowRewardedAdd(const std::string& position);
 
 // Settings: steering choice 0 "Buttons", 1 "Tilt", 2 "Steering"; nothing for other values.
 std::optional<AnalyticsEvent> ChangeController(int index);

@@ -5,9 +5,19 @@
 
 namespace wv {
 
-void AnalyticsReporter::Awake() { instance = this; }
+void AnalyticsReporter::Awake() {
+  // The menu scene holds the reporter and is entered again and again; the first one lives on.
+  if (instance && instance != this) {
+    duplicate_ = true;
+    Destroy(gameObject());
+    return;
+  }
+  instance = this;
+}
 
-void AnalyticsReporter::Start() { SurviveSceneLoads(gameObject()); }
+void AnalyticsReporter::Start() {
+  if (!duplicate_) SurviveSceneLoads(gameObject());
+}
 
 void AnalyticsReporter::OnDestroy() {
   if (instance == this) instance = nullptr;

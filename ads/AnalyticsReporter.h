@@ -1,7 +1,8 @@
 #pragma once
 // The one place the game reports analytics events from. The operation is
 // static and reads no state, so it works whether or not a reporter component
-// exists; the component only publishes itself and survives scene changes.
+// exists; the component only publishes itself and survives scene changes. The
+// scene that holds it may be loaded again: a later copy removes itself.
 #include <string>
 
 #include "ads/AnalyticsEvents.h"
@@ -21,6 +22,9 @@ class AnalyticsReporter : public Component {
   // Sends a custom event to the engine's analytics service; its result is ignored.
   static void AddAnalyticsEvent(const std::string& eventName, const EventParameters& data = {});
   static void AddAnalyticsEvent(const AnalyticsEvent& event);
+
+ private:
+  bool duplicate_ = false;
 };
 
 // Registers the analytics reporter component.

@@ -15,7 +15,10 @@
 #include <string>
 
 #include "arena/ArenaModule.h"
+#include "arena/ReadyToGO.h"
 #include "audio/AudioModule.h"
+#include "combat/CombatModule.h"
+#include "destructible/Destructible.h"
 #include "core/Application.h"
 #include "core/Engine.h"
 #include "core/Log.h"
@@ -23,6 +26,8 @@
 #include "input/Input.h"
 #include "nav/Navigation.h"
 #include "physics/PhysicsService.h"
+#include "minimap/MiniMap.h"
+#include "profile/MConstants.h"
 #include "profile/ProfileModule.h"
 #include "profile/UtilityTypes.h"
 #include "render/GraphicsQuality.h"
@@ -33,6 +38,8 @@
 #include "vehicle/VehicleModule.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/WaypointRoute.h"
+#include "effects/EffectsModule.h"
+#include "tween/TweenModule.h"
 
 namespace {
 
@@ -60,10 +67,15 @@ struct Arena {
       RegisterRenderTypes();
       RegisterAudioTypes();
       RegisterUiTypes();
+      RegisterMiniMapTypes();
       RegisterVehicleTypes();
+      RegisterDestructibleTypes();
       RegisterProfileTypes();
       RegisterSharedUtilityTypes();
+      RegisterCombatTypes();
       RegisterArenaTypes();
+      RegisterTweenTypes();
+      RegisterEffectsTypes();
       registered = true;
     }
     InstallInput(*engine);
@@ -77,12 +89,15 @@ struct Arena {
     InstallUi(*engine);
     if (window && (!Renderer::Get() || Renderer::Get()->headless())) return;
     pilots.push_back(InstallAutopilot(*engine));
+    // Free driving: the arena without a level's enemy cars.
+    MConstants::CurrentGameMode = MConstants::GAME_MODES::FREE;
     std::string err;
     if (!engine->LoadSceneNow("WhirlPoolDerby", &err)) {
       std::fprintf(stderr, "vehicle_arena: %s\n", err.c_str());
       return;
     }
-    engine->RunFrames(1, kFrame);  // the stand-in spawns the player's car
+    engine->RunFrames(1, kFrame);  // the car spawner spawns the player's car
+    if (auto* ready = FindObjectOfType<ReadyToGO>()) ready->StartGame();  // past the start screen
     auto* route = SceneObject::Find("AutopilotRoute")->GetComponent<WaypointRoute>();
     for (int i = 1; i < kCars; ++i) {
       int at = i * route->count() / kCars;

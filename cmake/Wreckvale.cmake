@@ -44,3 +44,14 @@ function(wv_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "WV_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
 endfunction()
+
+# wv_window_tests(TEST ...)
+# Tests in a real window run Mesa's software renderer and the desktop bus, which keep
+# allocations they never free (in drivers they unload, so the frames cannot be named in a
+# suppression): under the sanitizers their leak checks are off; every other check stays.
+function(wv_window_tests)
+  if(WV_SANITIZE)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT
+                 "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1")
+  endif()
+endfunction()

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the save-file reader and everything that consumes what it reads:
-// the typed profile and promo-link bindings, the JSON printer, and the writer. Any input
+// the typed profile and promo-link bindings, the load's repair of profile values, the JSON
+// printer, and the writer. Any input
 // must end in a document or an NrbfError; a crash, a leak or a sanitizer report is a fault,
 // and so is a document read that cannot be written, or whose bytes read back differently.
 
@@ -61,6 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::fprintf(stderr, "%s\n", e.what());
       Fault("a profile that was read does not write and read back");
     }
+    // Whatever values it holds, the load's repair brings them into range, and a second
+    // repair finds nothing left to do.
+    PlayerDataBounds bounds;
+    bounds.avatars = 8;
+    RepairPlayerData(*profile, bounds);
+    if (!RepairPlayerData(*profile, bounds).empty()) Fault("a repaired profile needs repairs again");
   }
   std::optional<PromoDataSrialized> promo;
   try {

@@ -1,7 +1,8 @@
 #include "menus/CongratsPopup.h"
 
 #include "core/Text.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
+#include "profile/ProfileTransaction.h"
 
 namespace wv {
 
@@ -10,10 +11,7 @@ void CongratsPopup::OnEnable() {
 }
 
 void CongratsPopup::giveReward() {
-  PlayerDataSerializeable* p = Profile();
-  if (!p) return;
-  p->PlayerGold += Reward;
-  SaveProfile();
+  ApplyAndSave([this](PlayerDataSerializeable& p) { p.PlayerGold += Reward; });
 }
 
 }  // namespace wv

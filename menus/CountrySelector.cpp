@@ -2,9 +2,9 @@
 
 #include "core/Log.h"
 #include "menus/MainMenuManager.h"
-#include "menus/ProfileRecords.h"
 #include "profile/CountriesFlags.h"
 #include "profile/PlayerDataController.h"
+#include "profile/ProfileRecords.h"
 #include "profile/RivalsCountryController.h"
 
 namespace wv {

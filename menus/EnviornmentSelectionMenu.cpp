@@ -4,8 +4,9 @@
 #include "core/Engine.h"
 #include "menus/MainMenuManager.h"
 #include "menus/OutOfCashMenu.h"
-#include "menus/ProfileRecords.h"
 #include "profile/MConstants.h"
+#include "profile/ProfileRecords.h"
+#include "profile/ProfileTransaction.h"
 
 namespace wv {
 
@@ -39,9 +40,11 @@ void EnviornmentSelectionMenu::UnlockEnviornment() {
   PlayerDataSerializeable* p = Profile();
   PlayerEnvironment* e = p ? EnvironmentRecord(*p, p->CurrentEnvironment) : nullptr;
   if (!e) return;
-  p->PlayerGold -= e->UnlockPrice;
-  e->isLocked = false;
-  SaveProfile();
+  bool paid = ApplyAndSave([e](PlayerDataSerializeable& profile) {
+    profile.PlayerGold -= e->UnlockPrice;
+    e->isLocked = false;
+  });
+  if (!paid) return;
   if (menu()) menu()->RefreshData();
   SelectEnviornMent(p->CurrentEnvironment);
   AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::UnlockEnviroment(p->CurrentEnvironment));

@@ -2,7 +2,7 @@
 
 #include "core/SceneObject.h"
 #include "core/Text.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 
 namespace wv {
 

@@ -1,13 +1,12 @@
 #include "menus/EnvironmentPopupManager.h"
 
 #include "core/Text.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 
 namespace wv {
 
 void EnvironmentPopupManager::OnEnable() {
-  PlayerDataSerializeable* p = Profile();
-  PlayerEnvironment* e = p ? EnvironmentRecord(*p, p->CurrentEnvironment) : nullptr;
+  PlayerEnvironment* e = SelectedEnvironment();
   if (e && requiredCoins) requiredCoins->SetText(Str(e->UnlockPrice));
 }
 

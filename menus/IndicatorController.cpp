@@ -1,7 +1,7 @@
 #include "menus/IndicatorController.h"
 
 #include "core/SceneObject.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 
 namespace wv {
 

@@ -6,8 +6,9 @@
 #include "menus/Loading.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuAds.h"
-#include "menus/ProfileRecords.h"
 #include "profile/MConstants.h"
+#include "profile/ProfileRecords.h"
+#include "profile/ProfileTransaction.h"
 
 namespace wv {
 
@@ -46,11 +47,13 @@ void LevelSelectionMenuManager::UnlockLevelButtonClik() { MenuAds::ShowRewardedF
 void LevelSelectionMenuManager::UnlockLevel() {
   PlayerDataSerializeable* p = Profile();
   if (!p) return;
-  p->LastUnlockedLevel += 1;
-  p->currentSelectLevel += 1;
-  SaveProfile();
+  bool unlocked = ApplyAndSave([](PlayerDataSerializeable& profile) {
+    profile.LastUnlockedLevel += 1;
+    profile.currentSelectLevel += 1;
+  });
+  MenuAds::ClearLevelUnlock();  // this reward is spent either way
+  if (!unlocked) return;
   MConstants::CurrentLevelNumber = p->currentSelectLevel;
-  MenuAds::ClearLevelUnlock();
   for (auto& level : levelsList)
     if (level) level->RefreshState();
 }

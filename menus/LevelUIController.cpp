@@ -3,7 +3,7 @@
 #include "core/SceneObject.h"
 #include "core/Text.h"
 #include "menus/MenuAds.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 
 namespace wv {
 namespace {

@@ -1,7 +1,8 @@
 #include "menus/LevelUpMenuManager.h"
 
 #include "core/Text.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
+#include "profile/ProfileTransaction.h"
 
 namespace wv {
 
@@ -11,11 +12,10 @@ void LevelUpMenuManager::OnEnable() {
 }
 
 void LevelUpMenuManager::giveReward() {
-  PlayerDataSerializeable* p = Profile();
-  if (!p) return;
-  p->PlayerGold += Reward;
-  p->Rank += 1;
-  SaveProfile();
+  ApplyAndSave([this](PlayerDataSerializeable& p) {
+    p.PlayerGold += Reward;
+    p.Rank += 1;
+  });
 }
 
 }  // namespace wv

@@ -1,6 +1,8 @@
 #include "menus/MainMenuManager.h"
 
 #include "ads/AnalyticsReporter.h"
+#include "ads/PromoClickController.h"
+#include "ads/PromoDataController.h"
 #include "audio/SoundMixer.h"
 #include "core/Application.h"
 #include "core/Log.h"
@@ -14,10 +16,11 @@
 #include "menus/CallByName.h"
 #include "menus/MenuAds.h"
 #include "menus/OutOfCashMenu.h"
-#include "menus/ProfileRecords.h"
 #include "profile/CountriesFlags.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
+#include "profile/ProfileRecords.h"
+#include "profile/ProfileTransaction.h"
 #include "profile/RivalsCountryController.h"
 #include "render/GraphicsQuality.h"
 
@@ -151,6 +154,16 @@ void MainMenuManager::RefreshData() {
     if (id >= 0 && static_cast<size_t>(id) < avatars.size()) profilePic->sprite = avatars[static_cast<size_t>(id)];
   }
   if (flagImage) flagImage->sprite = CountriesFlags::LoadFlag(p->countryCode.value_or(""));
+  refreshPromo();
+}
+
+void MainMenuManager::refreshPromo() {
+  AssetRef<Sprite> picture = promo ? PromoPicture(promoSpriteList, promo->Id) : AssetRef<Sprite>();
+  if (promoImage) {
+    promoImage->sprite = picture;
+    promoImage->SetEnabled(picture.get() != nullptr);
+  }
+  if (promoIcon) promoIcon->SetEnabled(picture.get() != nullptr);
 }
 
 void MainMenuManager::ToggleSound(bool isOn) {
@@ -208,7 +221,22 @@ void MainMenuManager::AdGold() {
   AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::FreeGold());
 }
 
+void MainMenuManager::ShowRewardedAdd() {
+  MenuAds::ShowRewardedForGold();
+  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::ShowRewardedAdd("MainMenu"));
+}
+
 void MainMenuManager::MoreGames() { showSubMenu(SubMenuNames::MORE_GAMES); }
+
+void MainMenuManager::PromoteGame() {
+  if (!promo) return;
+  if (PromoDataController* store = PromoDataController::Instance) {
+    store->MarkClicked(promo->Id);
+    store->Save();
+  }
+  Application::OpenURL(promo->gameLink);
+  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::PromoClicked());
+}
 
 void MainMenuManager::showNameMenu() { showSubMenu(SubMenuNames::PLAYER_NAME); }
 
@@ -251,8 +279,8 @@ void MainMenuManager::SetCountryCode() {
     PlayerDataSerializeable* p = Profile();
     // An answer without a usable code keeps the profile's country.
     if (!location || location->countryCode.empty() || !p) return;
-    p->countryCode = location->countryCode;
-    SaveProfile();
+    std::string code = location->countryCode;
+    if (!ApplyAndSave([code](PlayerDataSerializeable& profile) { profile.countryCode = code; })) return;
     Debug::Log("CountryCode: " + location->countryCode);
     if (RivalsCountryController::Instance) RivalsCountryController::Instance->SetRivalCountry(location->countryCode);
     if (self) self->RefreshData();

@@ -13,6 +13,7 @@
 #include "core/Component.h"
 #include "core/Object.h"
 #include "ads/ISubMenuHost.h"
+#include "ads/PromoDataScript.h"
 #include "core/Template.h"
 #include "profile/SharedEnums.h"
 #include "render/Sprite.h"
@@ -55,6 +56,12 @@ class MainMenuManager : public Component, public ISubMenuHost {
   std::string subject = "Quillon";
   std::string body;
 
+  // The menu's own promotion link (one of the promo-link store's defaults), its
+  // pictures and the pictures of the links by Id (entry Id - 1).
+  Ref<PromoDataScript> promo;
+  Ref<Image> promoIcon, promoImage;
+  std::vector<AssetRef<Sprite>> promoSpriteList;
+
   MainMenuManager();
 
   void Awake() override;
@@ -78,7 +85,12 @@ class MainMenuManager : public Component, public ISubMenuHost {
   void openCarUpGradePopup();
   void openSettings();
   void AdGold();
+  // The free-gold dialog's video (reported at the main menu).
+  void ShowRewardedAdd();
   void MoreGames();
+  // Marks the menu's promotion link clicked in the promo-link store, saves the
+  // store, opens the link and reports "PromoClicked".
+  void PromoteGame();
   void showNameMenu();
   void RateUs();
   void FB();
@@ -99,6 +111,8 @@ class MainMenuManager : public Component, public ISubMenuHost {
 
  private:
   Routine ShowPlayerName();
+  // Shows the menu's promotion link's picture (hidden when it has none).
+  void refreshPromo();
   SceneObject* panel(MenuNames name) const;
   SceneObject* dialog(SubMenuNames name) const;
 };

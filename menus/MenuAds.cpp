@@ -15,10 +15,6 @@ void RemoveBanner() {
   if (AdsManager* a = Ads()) a->RemoveBanner();
 }
 
-void RequestBanner() {
-  if (AdsManager* a = Ads()) a->RequestBanner();
-}
-
 void DisabelAds() {
   if (AdsManager* a = Ads()) a->DisabelAds();
 }

@@ -4,8 +4,8 @@
 namespace wv::MenuAds {
 
 bool Exists();
+// The banner is for gameplay screens: menus only ever hide it.
 void RemoveBanner();
-void RequestBanner();
 void DisabelAds();
 bool isMenuAdReadyToShow();
 void showMenuInterstitial();

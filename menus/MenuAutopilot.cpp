@@ -9,7 +9,7 @@
 #include "core/TypeRegistry.h"
 #include "input/Input.h"
 #include "menus/MainMenuManager.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 #include "ui/UiDriver.h"
 
 namespace wv {
@@ -208,14 +208,23 @@ Routine MenuAutopilot::Walk() {
     fail("the arena did not load");
     co_return finish();
   }
-  co_await Wait(1.0f);
-  say("back");
-  Input::InjectBack();
-  until = Time::realtimeSinceStartup() + 3;
-  co_await WaitUntil{[&] { return sceneIs("UIScene") || Time::realtimeSinceStartup() > until; }};
-  if (!sceneIs("UIScene")) {
-    say("the arena has no back control: loading UIScene");
-    SceneManager::LoadScene("UIScene");
+  if (arenaReturnsByItself) {
+    until = Time::realtimeSinceStartup() + arenaSeconds;
+    co_await WaitUntil{[&] { return sceneIs("UIScene") || Time::realtimeSinceStartup() > until; }};
+    if (!sceneIs("UIScene")) {
+      fail("the arena did not come back to the menus");
+      co_return finish();
+    }
+  } else {
+    co_await Wait(1.0f);
+    say("back");
+    Input::InjectBack();
+    until = Time::realtimeSinceStartup() + 3;
+    co_await WaitUntil{[&] { return sceneIs("UIScene") || Time::realtimeSinceStartup() > until; }};
+    if (!sceneIs("UIScene")) {
+      say("the arena has no back control: loading UIScene");
+      SceneManager::LoadScene("UIScene");
+    }
   }
   co_await WaitUntil{[] { return MainMenuManager::Instance != nullptr; }};
   co_await Wait(0.5f);

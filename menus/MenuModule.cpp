@@ -24,6 +24,7 @@
 #include "menus/ModeInfoController.h"
 #include "menus/ModeSelectionMenu.h"
 #include "menus/MoreGames.h"
+#include "menus/MoreGamesEntry.h"
 #include "menus/OnBack.h"
 #include "menus/OutOfCashMenu.h"
 #include "menus/PlayerNameHandler.h"
@@ -64,6 +65,10 @@ void RegisterMainMenu(TypeRegistry& r) {
       .field("multiLobbyPanel", &M::multiLobbyPanel)
       .field("subject", &M::subject)
       .field("body", &M::body)
+      .field("promo", &M::promo)
+      .field("promoIcon", &M::promoIcon)
+      .field("promoImage", &M::promoImage)
+      .field("promoSpriteList", &M::promoSpriteList)
       .method("showMenu", &M::showMenu)
       .method("showSubMenu", &M::showSubMenu)
       .method("CloseSubMenu", &M::CloseSubMenu)
@@ -78,6 +83,8 @@ void RegisterMainMenu(TypeRegistry& r) {
       .method("openSettings", &M::openSettings)
       .method("AdGold", &M::AdGold)
       .method("MoreGames", &M::MoreGames)
+      .method("ShowRewardedAdd", &M::ShowRewardedAdd)
+      .method("PromoteGame", &M::PromoteGame)
       .method("showNameMenu", &M::showNameMenu)
       .method("RateUs", &M::RateUs)
       .method("FB", &M::FB)
@@ -289,8 +296,21 @@ void RegisterSettingsAndDialogs(TypeRegistry& r) {
       .method("ShowMessage", &MessageDialogInfo::ShowMessage)
       .method("showCrossBtn", &MessageDialogInfo::showCrossBtn);
   r.ComponentType<MoreGames>("MoreGames")
+      .field("entries", &MoreGames::entries)
+      .field("nextPageButton", &MoreGames::nextPageButton)
+      .field("previousPageButton", &MoreGames::previousPageButton)
+      .field("pageText", &MoreGames::pageText)
       .method("OnGamClick", &MoreGames::OnGamClick)
-      .method("Onclose", &MoreGames::Onclose);
+      .method("Onclose", &MoreGames::Onclose)
+      .method("NextPage", &MoreGames::NextPage)
+      .method("PreviousPage", &MoreGames::PreviousPage);
+  r.ComponentType<MoreGamesEntry>("MoreGamesEntry")
+      .field("myIconImage", &MoreGamesEntry::myIconImage)
+      .field("gameName", &MoreGamesEntry::gameName)
+      .field("punchLine", &MoreGamesEntry::punchLine)
+      .field("rating", &MoreGamesEntry::rating)
+      .field("bundleID", &MoreGamesEntry::bundleID)
+      .method("OnInstallClick", &MoreGamesEntry::OnInstallClick);
   r.ComponentType<ScreenShotTaker>("ScreenShotTaker");
   r.ComponentType<GalleryTour>("GalleryTour")
       .field("shotsFile", &GalleryTour::shotsFile)

@@ -1,7 +1,7 @@
 #include "menus/ModeInfoController.h"
 
 #include "core/Text.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 
 namespace wv {
 

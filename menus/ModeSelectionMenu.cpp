@@ -8,8 +8,8 @@
 #include "menus/MainMenuManager.h"
 #include "menus/MenuAds.h"
 #include "menus/ModeInfoController.h"
-#include "menus/ProfileRecords.h"
 #include "profile/MConstants.h"
+#include "profile/ProfileRecords.h"
 
 namespace wv {
 namespace {

@@ -3,9 +3,11 @@
 #include "core/Log.h"
 #include "core/SceneObject.h"
 #include "menus/MainMenuManager.h"
-#include "menus/ProfileRecords.h"
 #include "profile/MultiPlayerGame.h"
+#include "profile/ProfileRecords.h"
+#include "profile/ProfileTransaction.h"
 #include "profile/RivalsCountryController.h"
+#include "rooms/RoomClient.h"
 
 namespace wv {
 
@@ -30,16 +32,19 @@ void PlayerNameHandler::showOkBtn() {
 void PlayerNameHandler::OnNameChanged() {
   PlayerDataSerializeable* p = Profile();
   if (!p) return;
-  std::string typed = m_NameInput ? m_NameInput->text : "";
-  if (typed.empty()) {
+  std::string name = m_NameInput ? m_NameInput->text : "";
+  if (name.empty()) {
     RivalsCountryController* rivals = RivalsCountryController::Instance;
-    if (rivals && rivals->countryData) p->playerName = rivals->countryData->GetRandomPlayerName();
-    else p->playerName = MultiPlayerGame::getDefaultPlayerName();
-  } else {
-    p->playerName = typed;
+    if (rivals && rivals->countryData) name = rivals->countryData->GetRandomPlayerName();
+    else name = MultiPlayerGame::getDefaultPlayerName();
   }
-  p->isPlayerNameSet = true;
-  SaveProfile();
+  bool saved = ApplyAndSave([&name](PlayerDataSerializeable& profile) {
+    profile.playerName = name;
+    profile.isPlayerNameSet = true;
+  });
+  if (!saved) return;
+  // The name others see in rooms.
+  if (RoomClient* rooms = RoomClient::Main()) rooms->SetNickName(p->playerName.value_or(""));
   if (MainMenuManager::Instance) MainMenuManager::Instance->RefreshData();
   std::string code = p->countryCode.value_or("");
   if (p->autoSelectCountry && (code.empty() || code == "EW")) {

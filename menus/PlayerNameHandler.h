@@ -1,6 +1,7 @@
 #pragma once
 // The name entry of the PLAYER_NAME dialog. An empty entry picks a name for
-// the player; choosing a name may start the automatic country detection.
+// the player; the name chosen becomes the room nickname, and choosing it may
+// start the automatic country detection.
 #include "core/Component.h"
 #include "core/Object.h"
 #include "ui/InputField.h"

@@ -2,8 +2,8 @@
 
 #include "core/Application.h"
 #include "core/SceneObject.h"
-#include "menus/ProfileRecords.h"
 #include "profile/MConstants.h"
+#include "profile/ProfileRecords.h"
 
 namespace wv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "input/DrivingControls.h"
 #include "menus/CallByName.h"
-#include "menus/ProfileRecords.h"
+#include "profile/ProfileRecords.h"
 
 namespace wv {
 

@@ -4,7 +4,9 @@
 #include "audio/SoundMixer.h"
 #include "core/SceneObject.h"
 #include "input/DrivingControls.h"
-#include "menus/ProfileRecords.h"
+#include "profile/PlayerDataController.h"
+#include "profile/ProfileRecords.h"
+#include "profile/ProfileTransaction.h"
 #include "render/GraphicsQuality.h"
 
 namespace wv {
@@ -13,6 +15,14 @@ namespace {
 void Look(Image* image, const std::vector<AssetRef<Sprite>>& sprites, bool selected) {
   size_t i = selected ? 1 : 0;
   if (image && i < sprites.size()) image->sprite = sprites[i];
+}
+
+// Stores a setting in the profile: true once saved, or when there is no profile to keep
+// it in (a scene opened without the menus). False when the save failed: then the profile
+// keeps the setting it had, and so must the game.
+bool Store(const std::function<void(PlayerDataSerializeable&)>& change) {
+  if (!Profile()) return true;
+  return ApplyAndSave(change);
 }
 
 }  // namespace
@@ -29,22 +39,28 @@ void SettingMenuManger::OnEnable() {
 }
 
 void SettingMenuManger::ChangeController(int index) {
-  if (index >= 0 && index <= 2) {
-    DrivingControls::mobileController = static_cast<MobileController>(index);
-    if (PlayerDataSerializeable* p = Profile()) p->SelectedControl = index;
-    Look(buttons, buttonsSprite, index == 0);
-    Look(Tilt, TiltSprite, index == 1);
-    Look(Steering, SteeringSprite, index == 2);
-    AnalyticsReporter::AddAnalyticsEvent(*AnalyticsEvents::ChangeController(index));
+  if (index < 0 || index > 2) {
+    if (PlayerDataController* store = PlayerDataController::Instance) store->TrySave();
+    return;
   }
-  SaveProfile();
+  if (!Store([index](PlayerDataSerializeable& p) { p.SelectedControl = index; })) {
+    index = Profile()->SelectedControl;  // the one still stored
+    if (index < 0 || index > 2) return;
+  }
+  DrivingControls::mobileController = static_cast<MobileController>(index);
+  Look(buttons, buttonsSprite, index == 0);
+  Look(Tilt, TiltSprite, index == 1);
+  Look(Steering, SteeringSprite, index == 2);
+  AnalyticsReporter::AddAnalyticsEvent(*AnalyticsEvents::ChangeController(index));
 }
 
 void SettingMenuManger::ToggleSound() {
   bool on = toggleSound && toggleSound->isOn;
+  if (!Store([on](PlayerDataSerializeable& p) { p.isSoundOn = on; })) {
+    on = Profile()->isSoundOn;
+    if (toggleSound) toggleSound->SetIsOnQuietly(on);
+  }
   SoundMixer::SetVolume(on ? 1.0f : 0.0f);
-  if (PlayerDataSerializeable* p = Profile()) p->isSoundOn = on;
-  SaveProfile();
 }
 
 void SettingMenuManger::ToggleQuality() {
@@ -59,10 +75,12 @@ Routine SettingMenuManger::ApplyQualitySoon() {
 
 void SettingMenuManger::changeQuality() {
   bool high = toggleQuality && toggleQuality->isOn;
+  if (!Store([high](PlayerDataSerializeable& p) { p.isHighQuality = high; })) {
+    high = Profile()->isHighQuality;
+    if (toggleQuality) toggleQuality->SetIsOnQuietly(high);
+  }
   GraphicsQuality::SetQualityLevel(high ? 5 : 0, true);
   if (qualityDialog) qualityDialog->SetActive(false);
-  if (PlayerDataSerializeable* p = Profile()) p->isHighQuality = high;
-  SaveProfile();
 }
 
 }  // namespace wv

@@ -8,7 +8,9 @@
 #include "menus/GarageCarAnimation.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuAds.h"
-#include "menus/ProfileRecords.h"
+#include "profile/PlayerDataFile.h"
+#include "profile/ProfileRecords.h"
+#include "profile/ProfileTransaction.h"
 
 namespace wv {
 namespace {
@@ -124,12 +126,14 @@ void VehicleMenuManager::refreshHeader() {
 
 void VehicleMenuManager::upgrade() {
   PlayerCar* c = SelectedCar();
-  if (!c) return;
-  Profile()->PlayerCash -= c->UpgradePrice;
-  c->UpgradeLevel += 1;
-  for (float* v : {&c->Speed, &c->Acceleration, &c->Control, &c->N2O}) *v = *v + (*v * 10) / 100;
-  if (c->UpgradeLevel >= 5) c->isFullyUpgraded = true;
-  SaveProfile();
+  if (!c || c->isFullyUpgraded) return;  // a fully upgraded car has nothing more to sell
+  bool paid = ApplyAndSave([c](PlayerDataSerializeable& p) {
+    p.PlayerCash -= c->UpgradePrice;
+    c->UpgradeLevel += 1;
+    for (float* v : {&c->Speed, &c->Acceleration, &c->Control, &c->N2O}) *v = *v + (*v * 10) / 100;
+    if (c->UpgradeLevel >= kFullUpgradeLevel) c->isFullyUpgraded = true;
+  });
+  if (!paid) return;
   refreshHeader();
   refreshContent();
   AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::Upgrade(c->ID));
@@ -138,9 +142,11 @@ void VehicleMenuManager::upgrade() {
 void VehicleMenuManager::Unlock() {
   PlayerCar* c = SelectedCar();
   if (!c) return;
-  Profile()->PlayerGold -= c->UnlockPrice;
-  c->isLocked = false;
-  SaveProfile();
+  bool paid = ApplyAndSave([c](PlayerDataSerializeable& p) {
+    p.PlayerGold -= c->UnlockPrice;
+    c->isLocked = false;
+  });
+  if (!paid) return;
   refreshHeader();
   refreshContent();
   AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::Unlock(c->ID));
@@ -148,7 +154,7 @@ void VehicleMenuManager::Unlock() {
 
 void VehicleMenuManager::ShowRewardedAdd() {
   MenuAds::ShowRewardedForGold();
-  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::ShowRewardedAdd());
+  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::ShowRewardedAdd("Garage"));
 }
 
 }  // namespace wv

@@ -6,8 +6,9 @@
 #include "menus/GarageOrbitCamera.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuAds.h"
-#include "menus/ProfileRecords.h"
 #include "profile/MConstants.h"
+#include "profile/ProfileRecords.h"
+#include "profile/ProfileTransaction.h"
 
 namespace wv {
 namespace {
@@ -90,9 +91,11 @@ void VehicleMenuManagerOffRoad::refreshContent() {
 void VehicleMenuManagerOffRoad::Unlock() {
   PlayerCar* c = SelectedCar();
   if (!c) return;
-  Profile()->PlayerGold -= c->UnlockPrice;
-  c->isLocked = false;
-  SaveProfile();
+  bool paid = ApplyAndSave([c](PlayerDataSerializeable& p) {
+    p.PlayerGold -= c->UnlockPrice;
+    c->isLocked = false;
+  });
+  if (!paid) return;
   if (MainMenuManager* m = menuManger ? menuManger.get() : MainMenuManager::Instance) m->RefreshData();
   refreshContent();
   AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::Unlock(c->ID));
@@ -100,7 +103,7 @@ void VehicleMenuManagerOffRoad::Unlock() {
 
 void VehicleMenuManagerOffRoad::ShowRewardedAdd() {
   MenuAds::ShowRewardedForGold();
-  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::ShowRewardedAdd());
+  AnalyticsReporter::AddAnalyticsEvent(AnalyticsEvents::ShowRewardedAdd("Garage"));
 }
 
 void VehicleMenuManagerOffRoad::showAd() {

@@ -310,6 +310,12 @@ Routine LocationRoutine(CountriesFlags::LocationCallback done) {
 
 }  // namespace
 
+std::string CountriesFlags::TableCode(std::string_view code) {
+  if (!IsTwoLetters(code)) return {};
+  std::string upper = ToUpper(code);
+  return countryCodes_NamesMapping.count(upper) ? upper : std::string();
+}
+
 const std::map<std::string, std::string, std::less<>> CountriesFlags::countryCodes_NamesMapping = [] {
   std::map<std::string, std::string, std::less<>> m;
   for (const auto& c : kCountries) m.emplace(c.code, c.name);
@@ -323,9 +329,9 @@ std::string CountriesFlags::CodeOf(CountriesNames country) {
 
 std::string CountriesFlags::FlagName(std::string_view code) {
   if (code.empty()) code = "EW";
-  // Codes also arrive from other players: only two letters name a picture.
-  if (!IsTwoLetters(code)) return {};
-  return "flags/" + ToLower(code);
+  // Codes also arrive from other players: only a code of the table names a picture.
+  std::string key = TableCode(code);
+  return key.empty() ? std::string() : "flags/" + ToLower(key);
 }
 
 AssetRef<Sprite> CountriesFlags::LoadFlag(std::string_view code) {
@@ -337,7 +343,7 @@ AssetRef<Sprite> CountriesFlags::LoadFlag(std::string_view code) {
 AssetRef<Sprite> CountriesFlags::LoadFlag(CountriesNames country) { return LoadFlag(CodeOf(country)); }
 
 std::string CountriesFlags::GetNameOfCountry(std::string_view code) {
-  auto it = countryCodes_NamesMapping.find(code);
+  auto it = countryCodes_NamesMapping.find(TableCode(code));
   if (it != countryCodes_NamesMapping.end()) return it->second;
   Debug::Log("CountryShortCode " + std::string(code));
   return "United States";

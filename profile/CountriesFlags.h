@@ -25,8 +25,13 @@ class CountriesFlags {
   // The code a CountriesNames value stands for ("AD" ... "EW"); "" outside the table.
   static std::string CodeOf(CountriesNames country);
 
+  // The flag look-up and the name look-up take the same codes: the table's
+  // two letters in either case ("DE", "de" and "De" are all Germany).
+  // The table's code for `code` ("de" -> "DE"); "" when it is not in the table.
+  static std::string TableCode(std::string_view code);
+
   // The flag picture named by the code; the world flag ("EW") for an empty
-  // code (pass an absent one as ""); no picture for a code without one.
+  // code (pass an absent one as ""); no picture for a code outside the table.
   static AssetRef<Sprite> LoadFlag(std::string_view code);
   // The picture name of a code's flag ("flags/de"), without loading it; "" for a bad code.
   static std::string FlagName(std::string_view code);

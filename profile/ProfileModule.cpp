@@ -6,6 +6,7 @@
 #include "profile/PlayerData.h"
 #include "profile/PlayerDataController.h"
 #include "profile/PlayerEnvironmentDefaultData.h"
+#include "profile/SaveFailureDialog.h"
 #include "profile/SharedEnums.h"
 
 namespace wv {
@@ -39,10 +40,15 @@ void RegisterProfileTypes() {
       .field("defaultPlayerDataObject", &PlayerDataController::defaultPlayerDataObject)
       .field("playerAwaterList", &PlayerDataController::playerAwaterList)
       .field("fileName", &PlayerDataController::fileName)
+      .field("saveFailureDialog", &PlayerDataController::saveFailureDialog)
       .method("Load", &PlayerDataController::Load)
       .method("LoadSaveDeafultData", &PlayerDataController::LoadSaveDeafultData)
       .method("HandleIncreamentData", &PlayerDataController::HandleIncreamentData)
       .method("Save", &PlayerDataController::Save);
+  types.ComponentType<SaveFailureDialog>("SaveFailureDialog")
+      .field("panel", &SaveFailureDialog::panel)
+      .field("messageText", &SaveFailureDialog::messageText)
+      .method("Close", &SaveFailureDialog::Close);
 
   using GM = MConstants::GAME_MODES;
   types.EnumType<GM>(

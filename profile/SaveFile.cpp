@@ -8,13 +8,12 @@
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
-#include <system_error>
+
+#include "core/Files.h"
 
 namespace wv {
 
 namespace {
-
-[[noreturn]] void failErrno(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
 
 // Closes a descriptor on every way out.
 struct FileDescriptor {
@@ -33,47 +32,20 @@ void syncDirectoryOf(const std::string& path) {
 }  // namespace
 
 bool ReadSaveFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes) {
-  FileDescriptor f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (f.fd < 0) {
-    if (errno == ENOENT) return false;
-    failErrno("cannot open " + path);
+  std::string text, error;
+  switch (ReadFileCapped(path, maxBytes, text, &error)) {
+    case ReadResult::Missing: return false;
+    case ReadResult::Failed: throw std::runtime_error(error);
+    case ReadResult::Ok: break;
   }
-  struct stat st {};
-  if (::fstat(f.fd, &st) != 0) failErrno("cannot read " + path);
-  if (static_cast<uint64_t>(st.st_size) > maxBytes)
-    throw std::runtime_error(path + " is larger than " + std::to_string(maxBytes) + " bytes");
-  bytes.assign(static_cast<size_t>(st.st_size), 0);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::read(f.fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failErrno("cannot read " + path);
-    if (n == 0) break;  // shorter than it was a moment ago
-    done += static_cast<size_t>(n);
-  }
-  bytes.resize(done);
+  bytes.assign(text.begin(), text.end());
   return true;
 }
 
 void WriteSaveFile(const std::string& path, std::span<const uint8_t> bytes) {
-  std::string temp = path + ".tmp";
-  {
-    FileDescriptor f{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
-    if (f.fd < 0) failErrno("cannot create " + temp);
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failErrno("cannot write " + temp);
-      done += static_cast<size_t>(n);
-    }
-    if (::fsync(f.fd) != 0) failErrno("cannot flush " + temp);
-    int fd = f.fd;
-    f.fd = -1;
-    if (::close(fd) != 0) failErrno("cannot write " + temp);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) failErrno("cannot replace " + path);
-  syncDirectoryOf(path);
+  std::string error;
+  if (!WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
+    throw std::runtime_error(error);
 }
 
 std::string KeepUnreadableFile(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
-// Save files on disk: whole-file reads with a size bound, crash-safe replacement, and
+// Save files on disk: whole-file reads with a size bound (regular files only, so a FIFO
+// or device at the path is refused without blocking), crash-safe replacement, and
 // keeping an unreadable file aside instead of losing it.
 #include <cstddef>
 #include <cstdint>
@@ -7,15 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "core/Files.h"
+
 namespace wv {
 
 // The file's bytes into `bytes`; false when there is no file at path. Throws
 // std::runtime_error when it exists but cannot be read or holds more than maxBytes.
-bool ReadSaveFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes = 16u << 20);
+bool ReadSaveFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes = FileCaps::kSaveFile);
 
-// Writes bytes to a temporary file beside path, flushes it to disk and renames it over
-// path, so that path holds either the old or the new content whenever the process dies.
-// Throws std::system_error when it cannot (path then keeps its old content).
+// Writes bytes to a temporary file of a fresh name beside path, flushes it to disk and
+// renames it over path, so that path holds either the old or the new content whenever
+// the process dies. Throws std::runtime_error saying why when it cannot (path then keeps
+// its old content and no temporary file is left behind).
 void WriteSaveFile(const std::string& path, std::span<const uint8_t> bytes);
 
 // Renames the file at path to path + ".unreadable-YYYYMMDD-HHMMSS" (with a number added

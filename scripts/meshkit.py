@@ -631,6 +631,25 @@ class Mesh:
         self.solids += other.solids
         self.has_gloss = self.has_gloss or other.has_gloss
 
+    def shifted(self, offset):
+        """A copy moved by `offset` with this mesh's occlusion baked into its colours and
+        its texture coordinates fixed, so a piece cut out of a bigger mesh keeps the
+        shading and texture the whole gave it."""
+        occ = self.occlusion()
+        out = Mesh(ao=False)
+        out.has_gloss = self.has_gloss
+        for k, (p, n, c, g, uv) in enumerate(zip(self.v, self.n, self.c, self.g, self.uvs)):
+            f = max(0.3, 1.0 - self.ao_strength * occ[k])
+            if uv is None and self.uv:
+                uv = self._uv(p, normalize(n))
+            out.v.append(tuple(round(p[i] + offset[i], 4) for i in range(3)))
+            out.n.append(n)
+            out.c.append(tuple(x * f for x in c))
+            out.g.append(g)
+            out.uvs.append(uv)
+        out.t = list(self.t)
+        return out
+
     def triangle_count(self):
         return len(self.t) // 3
 

@@ -10,8 +10,10 @@
 
 #include "app/wreckvale/Modules.h"
 #include "core/Application.h"
+#include "core/DataFolderLock.h"
 #include "core/Engine.h"
 #include "core/Log.h"
+#include "core/NumberText.h"
 #include "core/Settings.h"
 #include "math/Random.h"
 #include "render/Renderer.h"
@@ -22,10 +24,17 @@ const char* kUsage =
     "usage: wreckvale [options]\n"
     "  --headless            no window and no sound device\n"
     "  --autopilot           let the built-in autopilot play (implied by scripts/run without a display):\n"
-    "                        it walks the menus into a level and back, or in another scene drives a lap\n"
+    "                        from the menus it walks into level 1, plays it and comes back; in the arena\n"
+    "                        it plays the level (or without one drives a lap of the route) and quits\n"
     "  --walk NAME           with --autopilot from the menus: which walk to take (default: menus,\n"
-    "                        into level 1 and back; gallery: the screenshot gallery, see scripts/screenshots)\n"
+    "                        into level 1 and back; rooms: quick match into a room of the room\n"
+    "                        service (rooms.server) and its arena, until --seconds is up; gallery:\n"
+    "                        the screenshot gallery, see scripts/screenshots)\n"
     "  --scene NAME          start in scene NAME instead of \"UIScene\"\n"
+    "  --level N             start the arena at level N (1..16) of the levels mode, as level selection\n"
+    "                        would; with --autopilot it plays the level and quits after the results\n"
+    "  --mode MODE           start the arena in MODE: FREE, TRICKS or LEVEL (LEVEL: the first level\n"
+    "                        unless --level says another)\n"
     "  --frames N            stop after N frames\n"
     "  --seconds S           stop after S seconds of frame time\n"
     "  --realtime            headless: pace frames at 60 Hz of wall-clock time (always done while\n"
@@ -42,20 +51,86 @@ const char* kUsage =
 struct Args {
   wv::app::RunOptions run;
   std::string scene = "UIScene";
-  long frames = -1;
+  bool sceneGiven = false;
+  int64_t frames = -1;
   double seconds = -1;
   bool realtime = false;
-  long seed = -1;
+  int64_t seed = -1;
   std::string dataDir, contentDir;
   std::vector<std::string> overrides;
   std::string screenshot;
   int screenshotScale = 1;
 };
 
-bool parseNumber(const char* s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s, &end);
-  return end && *end == 0 && end != s;
+// The numeric flags and their ranges. A run is bounded by --frames or --seconds, so a
+// value that would never be reached (NaN, infinity, past 64 bits) is refused rather than
+// taken as "no limit"; --seconds stops short of where adding a frame's time to the
+// clock stops changing it.
+constexpr int64_t kMaxFrames = 1'000'000'000'000;  // about 500 years at 60 Hz
+constexpr double kMaxSeconds = 1e9;                // about 31 years
+constexpr int kMaxScreenshotScale = 8;
+
+// Reads the value of a numeric flag into `a`; false with the message printed.
+bool parseNumberFlag(const std::string& flag, const char* text, Args& a) {
+  int64_t whole = 0;
+  double real = 0;
+  if (flag == "--frames") {
+    if (!wv::ParseWholeNumber(text, 0, kMaxFrames, whole)) {
+      std::fprintf(stderr, "wreckvale: --frames needs a whole number from 0 to %lld, got \"%s\"\n",
+                   static_cast<long long>(kMaxFrames), text);
+      return false;
+    }
+    a.frames = whole;
+  } else if (flag == "--seconds") {
+    if (!wv::ParseFiniteNumber(text, 0, kMaxSeconds, real)) {
+      std::fprintf(stderr, "wreckvale: --seconds needs a number of seconds from 0 to %g, got \"%s\"\n",
+                   kMaxSeconds, text);
+      return false;
+    }
+    a.seconds = real;
+  } else if (flag == "--seed") {
+    // The random source takes 32 bits: a larger seed would run the same as a smaller one.
+    if (!wv::ParseWholeNumber(text, 0, UINT32_MAX, whole)) {
+      std::fprintf(stderr, "wreckvale: --seed needs a whole number from 0 to %u, got \"%s\"\n", UINT32_MAX, text);
+      return false;
+    }
+    a.seed = whole;
+  } else if (flag == "--screenshot-scale") {
+    if (!wv::ParseWholeNumber(text, 1, kMaxScreenshotScale, whole)) {
+      std::fprintf(stderr, "wreckvale: --screenshot-scale needs a whole number from 1 to %d, got \"%s\"\n",
+                   kMaxScreenshotScale, text);
+      return false;
+    }
+    a.screenshotScale = static_cast<int>(whole);
+  } else if (flag == "--window") {
+    std::string_view v = text;
+    size_t x = v.find('x');
+    int64_t w = 0, h = 0;
+    if (x == std::string_view::npos || !wv::ParseWholeNumber(v.substr(0, x), 64, 8192, w) ||
+        !wv::ParseWholeNumber(v.substr(x + 1), 64, 8192, h)) {
+      std::fprintf(stderr, "wreckvale: --window needs WIDTHxHEIGHT, each 64..8192, got \"%s\"\n", text);
+      return false;
+    }
+    a.run.width = static_cast<int>(w);
+    a.run.height = static_cast<int>(h);
+  }
+  return true;
+}
+
+// Takes the data folder for this run. 0 to go on, else the exit status.
+int lockDataFolder(wv::DataFolderLock& lock) {
+  std::string message;
+  switch (lock.Acquire(wv::Application::persistentDataPath(), message)) {
+    case wv::DataFolderLock::Result::Held: return 0;
+    case wv::DataFolderLock::Result::Busy:
+      std::fprintf(stderr, "wreckvale: %s\n", message.c_str());
+      return 1;
+    case wv::DataFolderLock::Result::Unavailable:
+      // Nothing can be written there, so no other game can spoil it; saving will say so.
+      std::fprintf(stderr, "wreckvale: warning: %s\n", message.c_str());
+      return 0;
+  }
+  return 0;
 }
 
 // Returns 0 to run, else the exit status.
@@ -69,7 +144,6 @@ int parse(int argc, char** argv, Args& a) {
       }
       return argv[++i];
     };
-    double num = 0;
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return -1;
@@ -87,15 +161,23 @@ int parse(int argc, char** argv, Args& a) {
       const char* v = value("a scene name");
       if (!v) return 2;
       a.scene = v;
-    } else if (arg == "--frames" || arg == "--seconds" || arg == "--seed") {
-      const char* v = value("a number");
-      if (!v || !parseNumber(v, num) || num < 0) {
-        std::fprintf(stderr, "wreckvale: %s needs a non-negative number\n", arg.c_str());
+      a.sceneGiven = true;
+    } else if (arg == "--level") {
+      const char* v = value("a level number");
+      int64_t level = 0;
+      if (!v || !wv::ParseWholeNumber(v, 1, 16, level)) {
+        std::fprintf(stderr, "wreckvale: --level needs a level number from 1 to 16\n");
         return 2;
       }
-      if (arg == "--frames") a.frames = static_cast<long>(num);
-      else if (arg == "--seconds") a.seconds = num;
-      else a.seed = static_cast<long>(num);
+      a.run.level = static_cast<int>(level);
+    } else if (arg == "--mode") {
+      const char* v = value("FREE, TRICKS or LEVEL");
+      if (!v) return 2;
+      a.run.mode = v;
+    } else if (arg == "--frames" || arg == "--seconds" || arg == "--seed" || arg == "--screenshot-scale" ||
+               arg == "--window") {
+      const char* v = value(arg == "--window" ? "WIDTHxHEIGHT" : "a number");
+      if (!v || !parseNumberFlag(arg, v, a)) return 2;
     } else if (arg == "--data-dir") {
       const char* v = value("a folder");
       if (!v) return 2;
@@ -108,23 +190,6 @@ int parse(int argc, char** argv, Args& a) {
       const char* v = value("a file path");
       if (!v) return 2;
       a.screenshot = v;
-    } else if (arg == "--screenshot-scale") {
-      const char* v = value("a number");
-      if (!v || !parseNumber(v, num) || num < 1 || num > 8 || num != static_cast<int>(num)) {
-        std::fprintf(stderr, "wreckvale: --screenshot-scale needs a whole number from 1 to 8\n");
-        return 2;
-      }
-      a.screenshotScale = static_cast<int>(num);
-    } else if (arg == "--window") {
-      const char* v = value("WIDTHxHEIGHT");
-      int w = 0, h = 0;
-      char tail = 0;
-      if (!v || std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
-        std::fprintf(stderr, "wreckvale: --window needs WIDTHxHEIGHT, each 64..8192\n");
-        return 2;
-      }
-      a.run.width = w;
-      a.run.height = h;
     } else if (arg == "--set") {
       const char* v = value("KEY=VALUE");
       if (!v) return 2;
@@ -139,12 +204,27 @@ int parse(int argc, char** argv, Args& a) {
                  wv::app::AutopilotWalks().c_str());
     return 2;
   }
+  if (std::string why = wv::app::CheckSessionOptions(a.run); !why.empty()) {
+    std::fprintf(stderr, "wreckvale: %s\n", why.c_str());
+    return 2;
+  }
+  if (a.run.level > 0 || !a.run.mode.empty()) {
+    if (a.sceneGiven && a.scene == "UIScene") {
+      std::fprintf(stderr, "wreckvale: --level and --mode start the arena, not \"UIScene\"\n");
+      return 2;
+    }
+    if (!a.sceneGiven) a.scene = "WhirlPoolDerby";
+  }
   if (!a.screenshot.empty()) {
     if (a.run.headless) {
       std::fprintf(stderr, "wreckvale: --screenshot needs a window (drop --headless)\n");
       return 2;
     }
     if (a.frames < 0) a.frames = 1;
+    if (std::string why = wv::Renderer::CheckCaptureSize(a.run.width, a.run.height, a.screenshotScale); !why.empty()) {
+      std::fprintf(stderr, "wreckvale: --screenshot-scale %d: %s\n", a.screenshotScale, why.c_str());
+      return 2;
+    }
   }
   return 0;
 }
@@ -156,6 +236,8 @@ int main(int argc, char** argv) {
   if (int rc = parse(argc, argv, args)) return rc < 0 ? 0 : rc;
 
   if (!args.dataDir.empty()) wv::Application::SetPersistentDataPath(args.dataDir);
+  wv::DataFolderLock folderLock;
+  if (int rc = lockDataFolder(folderLock)) return rc;
   if (args.seed >= 0) wv::Random::InitState(static_cast<uint32_t>(args.seed));
 
   wv::EngineOptions eo;
@@ -170,10 +252,11 @@ int main(int argc, char** argv) {
   }
 
   std::string err;
+  bool wrongValue = false;
   if (!wv::Settings::Load(engine->contentDir() + "/settings.json",
-                          wv::Application::persistentDataPath() + "/settings.json", err)) {
+                          wv::Application::persistentDataPath() + "/settings.json", err, &wrongValue)) {
     std::fprintf(stderr, "wreckvale: %s\n", err.c_str());
-    return 1;
+    return wrongValue ? 2 : 1;  // a value that does not fit is a usage error, like a bad flag
   }
   for (auto& o : args.overrides)
     if (!wv::Settings::ApplyOverride(o, err)) {
@@ -183,19 +266,21 @@ int main(int argc, char** argv) {
 
   wv::app::RegisterModules();
   wv::app::InstallServices(*engine, args.run);
+  if (args.run.level > 0 || !args.run.mode.empty()) wv::app::SetUpSession(args.run);
 
   if (!engine->LoadSceneNow(args.scene, &err)) {
     std::fprintf(stderr, "wreckvale: %s\n", err.c_str());
     return 1;
   }
-  if (args.run.autopilot) wv::app::StartAutopilot(args.scene, args.run.walk);
+  wv::app::StartLevelSession(args.run);
+  if (args.run.autopilot) wv::app::StartAutopilot(args.scene, args.run.walk, args.seconds >= 0);
 
   // Headless runs step a fixed 1/60 s per frame; with a window the renderer
   // paces frames to the display and the measured time is used.
   const double fixedDelta = 1.0 / 60.0;
   auto last = std::chrono::steady_clock::now();
   double elapsed = 0;
-  long frame = 0;
+  int64_t frame = 0;
   bool pacedBefore = false;
   while (!engine->quitRequested()) {
     if (args.frames >= 0 && frame >= args.frames) break;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace wv {
 namespace {
@@ -139,23 +137,9 @@ bool DecodeWav(const uint8_t* bytes, size_t size, WavData& out, std::string& err
 }
 
 bool ReadWavFile(const std::string& path, WavData& out, std::string& error) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    error = path + ": " + ec.message();
-    return false;
-  }
-  if (size > kMaxWavFileBytes) {
-    error = path + ": file is larger than " + std::to_string(kMaxWavFileBytes >> 20) + " MiB";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    error = path + ": cannot read the file";
-    return false;
-  }
-  if (!DecodeWav(bytes.data(), bytes.size(), out, error)) {
+  std::string bytes;
+  if (ReadFileCapped(path, kMaxWavFileBytes, bytes, &error) != ReadResult::Ok) return false;
+  if (!DecodeWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, error)) {
     error = path + ": " + error;
     return false;
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Files.h"
+
 namespace wv {
 
 struct WavData {
@@ -16,7 +18,7 @@ struct WavData {
 };
 
 // Largest file accepted; a game sound is far smaller.
-constexpr size_t kMaxWavFileBytes = 64u << 20;
+constexpr size_t kMaxWavFileBytes = FileCaps::kSound;
 
 // False with `error` set when the bytes are not a WAVE file this decoder reads.
 // A data chunk that claims more bytes than the file holds (a writer that never

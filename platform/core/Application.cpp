@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "core/Engine.h"
+#include "core/Files.h"
 #include "core/Log.h"
 #include "core/Text.h"
 
@@ -47,10 +47,9 @@ bool Application::isHeadless() { return Engine::Get().headless(); }
 void Application::Quit(int exitCode) { Engine::Get().Quit(exitCode); }
 
 std::string Application::ReadMachineId(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  if (!in || !std::getline(in, line)) return {};
-  return Trim(line);
+  std::string text;
+  if (ReadFileCapped(path, 4096, text) != ReadResult::Ok) return {};
+  return Trim(text.substr(0, text.find('\n')));
 }
 
 std::string Application::deviceUniqueIdentifier() {

@@ -483,8 +483,8 @@ bool Engine::LoadSceneNow(const std::string& name, std::string* error) {
   } else {
     std::string path = ScenePath(name);
     std::string text;
-    if (!ReadTextFile(path, text, &err)) {
-      err = "scene \"" + name + "\" not found (" + path + ")";
+    if (ReadResult r = ReadFileCapped(path, FileCaps::kScene, text, &err); r != ReadResult::Ok) {
+      if (r == ReadResult::Missing) err = "scene \"" + name + "\" not found (" + path + ")";
     } else {
       auto parsed = ParseJson(text);
       if (!parsed.ok) err = path + ": " + parsed.error;
@@ -554,6 +554,7 @@ bool Engine::buildScene(const Value& file, const std::string& name, const std::s
     if (const Value* objs = file.find("objects")) b.Queue(*objs, nullptr);
     b.Step();
     b.Finish();
+    checkBuiltScene(*scene, label);
   } catch (const ContentError& e) {
     b.Abort();
     error = e.what();
@@ -561,6 +562,13 @@ bool Engine::buildScene(const Value& file, const std::string& name, const std::s
   }
   out = std::move(scene);
   return true;
+}
+
+void Engine::checkBuiltScene(Scene& scene, const std::string& label) {
+  for (auto& s : services_) {
+    std::string error;
+    if (!s->CheckScene(scene, error)) throw ContentError(label + ": " + error);
+  }
 }
 
 void Engine::unloadActive() {
@@ -608,7 +616,8 @@ void Engine::advanceAsyncLoads() {
         std::string text, err;
         if (!isPlainName(op->name_)) throw ContentError("not a scene name: \"" + op->name_ + "\"");
         std::string path = ScenePath(op->name_);
-        if (!ReadTextFile(path, text, &err)) throw ContentError("scene \"" + op->name_ + "\" not found (" + path + ")");
+        if (ReadResult r = ReadFileCapped(path, FileCaps::kScene, text, &err); r != ReadResult::Ok)
+          throw ContentError(r == ReadResult::Missing ? "scene \"" + op->name_ + "\" not found (" + path + ")" : err);
         auto parsed = ParseJson(text);
         if (!parsed.ok) throw ContentError(path + ": " + parsed.error);
         op->file_ = std::move(parsed.value);
@@ -625,6 +634,7 @@ void Engine::advanceAsyncLoads() {
         op->progress_ = 0.1f + 0.8f * static_cast<float>(op->builder_->created()) / static_cast<float>(total);
         if (done) {
           op->builder_->Finish();
+          checkBuiltScene(*op->scene_, ScenePath(op->name_));
           op->stage_ = 2;
           op->progress_ = 0.9f;
         }

@@ -32,6 +32,9 @@ class EngineService {
   virtual void OnEndOfFrame() {}
   virtual void OnRender() {}
   virtual void OnSceneUnloaded(Scene&) {}
+  // A scene is built and about to replace the active one: false (with `error`
+  // naming the object) keeps it from loading, and nothing of it stays.
+  virtual bool CheckScene(Scene&, std::string& /*error*/) { return true; }
   virtual void OnSceneLoaded(Scene&) {}
   virtual void OnShutdown() {}
 };
@@ -165,6 +168,8 @@ class Engine {
   bool buildScene(const Value& file, const std::string& name, const std::string& label,
                   std::unique_ptr<Scene>& out, std::string& error);
   void installScene(std::unique_ptr<Scene> scene);
+  // Asks every service whether the built scene may load; throws ContentError if not.
+  void checkBuiltScene(Scene& scene, const std::string& label);
   void unloadActive();
   void activateComponent(Component* c);
   void deactivateComponent(Component* c);

@@ -1,12 +1,6 @@
 // JSON text conversion for Value, on nlohmann-json.
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
-#include <fcntl.h>
-
 #include "core/Value.h"
 
 namespace wv {
@@ -112,44 +106,8 @@ std::string ToJson(const Value& v, int indent) {
   return toJson(v).dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-bool ReadTextFile(const std::string& path, std::string& out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path;
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error) {
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (error) *error = "cannot create " + tmp;
-    return false;
-  }
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      if (error) *error = "cannot write " + tmp;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  bool ok = ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    if (error) *error = "cannot replace " + path;
-    return false;
-  }
-  return true;
+bool ReadTextFile(const std::string& path, std::string& out, std::string* error, size_t maxBytes) {
+  return ReadFileCapped(path, maxBytes, out, error) == ReadResult::Ok;
 }
 
 }  // namespace wv

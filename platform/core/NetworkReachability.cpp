@@ -1,11 +1,11 @@
 #include "core/NetworkReachability.h"
 
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/Files.h"
 #include "core/Settings.h"
 
 namespace wv {
@@ -35,8 +35,9 @@ unsigned long hex(const std::string& s) {
 }
 
 std::string readFile(const char* path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::string text;
+  ReadFileCapped(path, FileCaps::kSmallJson, text);
+  return text;
 }
 
 // The better of the two: a local network beats a carrier, which beats nothing.

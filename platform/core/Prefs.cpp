@@ -1,6 +1,8 @@
 #include "core/Prefs.h"
 
-#include <filesystem>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 
 #include "core/Application.h"
 #include "core/Log.h"
@@ -25,11 +27,15 @@ Store& store() {
     s.dirty = false;
     s.path = path;
     s.data = Value::MakeObject();
-    std::string text;
-    if (std::filesystem::exists(path) && ReadTextFile(path, text)) {
+    std::string text, error;
+    ReadResult read = ReadFileCapped(path, FileCaps::kSmallJson, text, &error);
+    if (read == ReadResult::Ok) {
+      if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // a byte-order mark some editors write
       auto parsed = ParseJson(text);
       if (parsed.ok && parsed.value.isObject()) s.data = std::move(parsed.value);
       else Debug::LogWarning("Stored settings in " + path + " are unreadable; starting empty");
+    } else if (read == ReadResult::Failed) {
+      Debug::LogWarning("Stored settings cannot be read (" + error + "); starting empty");
     }
   }
   return s;
@@ -47,12 +53,16 @@ void set(std::string_view key, Value v) {
 
 int Prefs::GetInt(std::string_view key, int fallback) {
   const Value* v = get(key);
-  return v && v->isInt() ? static_cast<int>(v->asInt()) : fallback;
+  if (!v || !v->isInt()) return fallback;
+  int64_t i = v->asInt();
+  return i >= INT32_MIN && i <= INT32_MAX ? static_cast<int>(i) : fallback;
 }
 
 float Prefs::GetFloat(std::string_view key, float fallback) {
   const Value* v = get(key);
-  return v && v->isNumber() ? static_cast<float>(v->asNumber()) : fallback;
+  if (!v || !v->isNumber()) return fallback;
+  double d = v->asNumber();
+  return std::isfinite(d) && std::fabs(d) <= FLT_MAX ? static_cast<float>(d) : fallback;
 }
 
 std::string Prefs::GetString(std::string_view key, const std::string& fallback) {

@@ -74,7 +74,7 @@ bool Project::Load(const Value& file, std::string& error) {
 
 bool Project::LoadFile(const std::string& path, std::string& error) {
   std::string text;
-  if (!ReadTextFile(path, text, &error)) return false;
+  if (!ReadTextFile(path, text, &error, FileCaps::kSmallJson)) return false;
   auto parsed = ParseJson(text);
   if (!parsed.ok) {
     error = path + ": " + parsed.error;

@@ -109,6 +109,7 @@ SceneObject* SceneBuilder::buildFromTemplate(const Value& entry, Transform* pare
   if (!tmpl) fail("template \"" + tname + "\" cannot be loaded: " + err);
   keepAlive_.push_back(tmpl);
   SceneBuilder sub(engine_, scene_, tmpl->file());
+  sub.SetValidates(false);
   try {
     sub.QueueOne(tmpl->root(), parent);
     sub.Step();
@@ -217,6 +218,8 @@ void SceneBuilder::ApplyComponent(SceneObject* obj, const Value& entry, bool mer
     if (!f) fail("unknown field");
     try {
       f->read(f->locate(comp), v, *this);
+      if (f->check)
+        if (std::string bad = f->check(f->locate(comp)); !bad.empty()) throw FieldError(bad);
     } catch (FieldError& e) {
       if (!e.where.empty()) curField_ = key + (e.where[0] == '[' ? "" : ".") + e.where;
       fail(e.what());
@@ -255,6 +258,20 @@ void SceneBuilder::Finish() {
     if (!err.empty()) throw ContentError(d.where + ": reference \"" + d.path + "\": " + err);
   }
   refs_.clear();
+  if (validates_)
+    for (SceneObject* root : topLevel_) validateTree(root);
+}
+
+void SceneBuilder::validateTree(SceneObject* obj) {
+  for (auto& c : obj->components()) {
+    for (const TypeInfo* t = c->typeInfo(); t; t = t->base) {
+      if (!t->validate) continue;
+      std::string why = t->validate(*c);
+      if (!why.empty())
+        throw ContentError(file_ + ": object '" + obj->path() + "': component '" + c->typeInfo()->name + "': " + why);
+    }
+  }
+  for (Transform* child : obj->transform()->children()) validateTree(child->gameObject());
 }
 
 void SceneBuilder::Abort() {

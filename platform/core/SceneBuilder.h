@@ -45,10 +45,13 @@ class SceneBuilder : public ReadContext {
   void QueueOne(const Value& entry, Transform* parent);
   // Creates up to `budget` queued objects; true when the queue is empty. Throws ContentError.
   bool Step(size_t budget = SIZE_MAX);
-  // Resolves every reference. Throws ContentError.
+  // Resolves every reference, then runs the validation of each built
+  // component (TypeInfo::validate). Throws ContentError.
   void Finish();
   // Destroys everything built so far, without callbacks.
   void Abort();
+  // Off: Finish skips the validation (the build is checked later, with overrides applied).
+  void SetValidates(bool on) { validates_ = on; }
 
   const std::vector<SceneObject*>& roots() const { return roots_; }
   size_t created() const { return created_; }
@@ -76,6 +79,7 @@ class SceneBuilder : public ReadContext {
   SceneObject* buildFromTemplate(const Value& entry, Transform* parent);
   void applyObjectKeys(SceneObject* obj, const Value& entry, bool isTemplateInstance);
   SceneObject* resolvePath(const std::string& path) const;
+  void validateTree(SceneObject* obj);
   [[noreturn]] void fail(const std::string& what) const;
   std::string location() const;
 
@@ -89,6 +93,9 @@ class SceneBuilder : public ReadContext {
   std::vector<Deferred> refs_;
   std::vector<std::shared_ptr<class Template>> keepAlive_;  // templates whose data is queued
   size_t created_ = 0, total_ = 0;
+  // A template built inside another build is checked with it, once the outer
+  // entry's overrides are applied.
+  bool validates_ = true;
   // Where we are, for messages.
   std::string curObject_, curComponent_, curField_;
 };

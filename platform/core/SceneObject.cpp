@@ -95,7 +95,7 @@ SceneObject* SceneObject::Instantiate(const Template& tmpl, Transform* parent) {
 }
 
 SceneObject* SceneObject::Instantiate(const Template& tmpl, Vector3 position, Quaternion rotation,
-                                      Transform* parent) {
+                                      Transform* parent, const std::function<void(SceneObject*)>& prepare) {
   Engine& e = Engine::Get();
   // Place before activation so Awake and OnEnable see the final pose.
   e.BeginBuild();
@@ -117,6 +117,11 @@ SceneObject* SceneObject::Instantiate(const Template& tmpl, Vector3 position, Qu
   if (!root) return nullptr;
   root->SetName(root->name() + "(Clone)");
   root->transform()->SetPositionAndRotation(position, rotation);
+  if (prepare) {
+    e.BeginBuild();
+    prepare(root);
+    e.EndBuild();
+  }
   e.ActivateTree(root);
   return root;
 }

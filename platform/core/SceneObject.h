@@ -2,6 +2,7 @@
 // A named object in a scene: a transform, a tag, a layer, an active flag and
 // components. Objects are created through the engine and destroyed at the end
 // of the frame (or at once with DestroyImmediate).
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,8 +96,11 @@ class SceneObject final : public Object {
   // Creation and destruction.
   static SceneObject* Create(std::string name, Transform* parent = nullptr);
   static SceneObject* Instantiate(const Template& tmpl, Transform* parent = nullptr);
+  // `prepare` runs on the built copy before it is activated (before any
+  // Awake), for callers that give the copy its identity first.
   static SceneObject* Instantiate(const Template& tmpl, Vector3 position, Quaternion rotation,
-                                  Transform* parent = nullptr);
+                                  Transform* parent = nullptr,
+                                  const std::function<void(SceneObject*)>& prepare = {});
   static SceneObject* Instantiate(const SceneObject* original, Transform* parent = nullptr);
   static SceneObject* Instantiate(const SceneObject* original, Vector3 position, Quaternion rotation,
                                   Transform* parent = nullptr);

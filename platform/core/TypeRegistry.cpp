@@ -21,6 +21,7 @@ TypeInfo* TypeRegistry::add(std::string name, std::type_index type) {
     ti->name = name;
     ti->fields.clear();
     ti->methods.clear();
+    ti->validate = nullptr;
     byName_[name] = ti;
     return ti;
   }

@@ -4,6 +4,7 @@
 // fields by these names; delayed calls, button bindings and remote calls find
 // the methods by these names. Registration is explicit, one function per module.
 #include <array>
+#include <concepts>
 #include <functional>
 #include <limits>
 #include <tuple>
@@ -72,6 +73,8 @@ struct FieldInfo {
   void (*read)(void* field, const Value& v, ReadContext& ctx) = nullptr;
   Value (*write)(const void* field) = nullptr;
   void (*copy)(const void* src, void* dst, const CloneContext& ctx) = nullptr;
+  // Optional: "" when the value read fits, else what is wrong with it (the load then fails).
+  std::function<std::string(const void* field)> check;
 };
 
 struct MethodInfo {
@@ -89,6 +92,10 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  // Checks a component once its scene or template is built and its references
+  // are resolved, before anything of it runs: "" when it is fit to run, else
+  // what is wrong (the load then fails naming the object and the component).
+  std::function<std::string(const Component&)> validate;
   bool hasUpdate = false, hasFixedUpdate = false, hasLateUpdate = false;
 
   // Own fields and methods first, then the base type's.
@@ -119,11 +126,20 @@ class TypeBuilder {
 
   template <class F, class C>
   TypeBuilder& field(std::string name, F C::*member);
+  // A field whose value from data must also pass `check` ("" when it fits, else why not).
+  template <class F, class C>
+  TypeBuilder& field(std::string name, F C::*member, std::string (*check)(const F&));
 
   template <class C, class R, class... A>
   TypeBuilder& method(std::string name, R (C::*fn)(A...));
   template <class C, class R, class... A>
   TypeBuilder& method(std::string name, R (C::*fn)(A...) const);
+
+  // The check run on each built component of this type (see TypeInfo::validate).
+  TypeBuilder& validate(std::function<std::string(const T&)> check) {
+    info_->validate = [check = std::move(check)](const Component& c) { return check(static_cast<const T&>(c)); };
+    return *this;
+  }
 
   TypeInfo* info() const { return info_; }
 
@@ -182,6 +198,14 @@ struct IsAssetRef<AssetRef<T>> : std::true_type {};
 
 namespace reflect_detail {
 
+// A type that converts itself to and from a Value (a handle to live state
+// such as a room player) instead of being a registered struct.
+template <class T>
+concept HasValueCodec = requires(const T& t, const Value& v, T& out, std::string& err) {
+  { t.ToValue() } -> std::same_as<Value>;
+  { T::FromValue(v, out, err) } -> std::same_as<bool>;
+};
+
 std::string Describe(const Value& v);
 [[noreturn]] void Fail(const std::string& msg);
 float ReadFloat(const Value& v);
@@ -217,6 +241,8 @@ void ReadStruct(const Value& v, T& out, ReadContext& ctx) {
     if (ctx.tolerant() && val.isNull()) continue;
     try {
       f->read(f->locate(&out), val, ctx);
+      if (f->check)
+        if (std::string bad = f->check(f->locate(&out)); !bad.empty()) throw FieldError(bad);
     } catch (FieldError& e) {
       e.Prepend(key);
       throw;
@@ -329,8 +355,11 @@ void Read(const Value& v, T& out, ReadContext& ctx) {
     if (!v.isString()) Fail("expected an asset name, got " + Describe(v));
     std::string err;
     auto asset = Assets::Load<Target>(v.asString(), &err);
-    if (!asset) Fail("asset '" + v.asString() + "' not found" + (err.empty() ? "" : ": " + err));
+    if (!asset) Fail("asset '" + v.asString() + "' " + (err.empty() ? "not found" : "cannot be loaded: " + err));
     out = T(v.asString(), asset);
+  } else if constexpr (HasValueCodec<T>) {
+    std::string err;
+    if (!T::FromValue(v, out, err)) Fail(err);
   } else if constexpr (std::is_class_v<T>) {
     ReadStruct(v, out, ctx);
   } else {
@@ -373,6 +402,8 @@ Value Write(const T& v) {
     return p ? Value(RefPath(p)) : Value();
   } else if constexpr (IsAssetRef<T>::value) {
     return v ? Value(v.name()) : Value();
+  } else if constexpr (HasValueCodec<T>) {
+    return v.ToValue();
   } else if constexpr (std::is_class_v<T>) {
     const TypeInfo* ti = RegisteredStruct(typeid(T), typeid(T).name());
     Value o = Value::MakeObject();
@@ -479,6 +510,14 @@ TypeBuilder<T>& TypeBuilder<T>::field(std::string name, F C::*member) {
   f.write = &reflect_detail::FieldOps<F>::WriteField;
   f.copy = &reflect_detail::FieldOps<F>::CopyField;
   info_->fields.push_back(std::move(f));
+  return *this;
+}
+
+template <class T>
+template <class F, class C>
+TypeBuilder<T>& TypeBuilder<T>::field(std::string name, F C::*member, std::string (*check)(const F&)) {
+  field(std::move(name), member);
+  info_->fields.back().check = [check](const void* value) { return check(*static_cast<const F*>(value)); };
   return *this;
 }
 

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/Files.h"
+
 namespace wv {
 
 class Value {
@@ -80,9 +82,9 @@ struct JsonParseResult {
 JsonParseResult ParseJson(std::string_view text);
 std::string ToJson(const Value& v, int indent = -1);
 
-// Reads a whole file; false (with a message) when it cannot be read.
-bool ReadTextFile(const std::string& path, std::string& out, std::string* error = nullptr);
-// Writes a file atomically: a temporary beside it, flushed, then renamed over it.
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
+// Reads a whole text file of at most maxBytes (core/Files.h has the caps);
+// false (with a message naming the path) when it is missing or cannot be read.
+bool ReadTextFile(const std::string& path, std::string& out, std::string* error = nullptr,
+                  size_t maxBytes = FileCaps::kDefaultText);
 
 }  // namespace wv

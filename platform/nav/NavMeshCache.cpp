@@ -80,7 +80,7 @@ bool LoadNavCache(const std::string& path, uint64_t hash, std::vector<uint8_t>& 
     return false;
   }
   std::string bytes;
-  if (!ReadTextFile(path, bytes, &error)) return false;
+  if (!ReadTextFile(path, bytes, &error, kMaxNavCacheBytes + kHeaderSize)) return false;
   if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, 8) != 0) {
     error = "it is not a navigation cache file";
     return false;

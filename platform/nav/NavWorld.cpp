@@ -73,9 +73,86 @@ void NavWorld::resetAgents() {
     }
 }
 
+namespace {
+
+// The triangles of every fixed, solid, enabled collider of a static, active object under
+// `root`, and which collider spans the most ground (or first has coordinates that are not
+// finite), to name it when the bake is refused.
+struct Geometry {
+  MeshData mesh;
+  const Collider* widest = nullptr;
+  float widestSpan = -1;
+  const Collider* notFinite = nullptr;
+};
+
+void collect(SceneObject* o, Geometry& g) {
+  if (!o->activeSelf()) return;
+  if (o->isStatic)
+    for (auto& c : o->components())
+      if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->enabled() && !col->isTrigger) {
+        size_t first = g.mesh.vertices.size();
+        col->AppendWorldTriangles(g.mesh);
+        Vector3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
+        for (size_t i = first; i < g.mesh.vertices.size(); ++i) {
+          const Vector3& v = g.mesh.vertices[i];
+          if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            if (!g.notFinite) g.notFinite = col;
+            continue;
+          }
+          lo = Vector3::Min(lo, v);
+          hi = Vector3::Max(hi, v);
+        }
+        float span = std::max(hi.x - lo.x, hi.z - lo.z);
+        if (span > g.widestSpan) {
+          g.widestSpan = span;
+          g.widest = col;
+        }
+      }
+  for (Transform* child : o->transform()->children()) collect(child->gameObject(), g);
+}
+
+}  // namespace
+
+bool NavWorld::Prepare(const Scene& scene, std::string& error) {
+  prepared_ = {};
+  std::vector<std::string> problems;
+  NavBakeSettings settings = NavBakeSettings::FromScene(scene.settings(), problems);
+  for (auto& p : problems) Debug::LogError("Navigation: scene '" + scene.name() + "' settings: " + p);
+  prepared_.scene = &scene;
+  prepared_.name = scene.name();
+  if (!settings.bake) return true;
+  // What BakeScene would see once the scene is in: its objects and those that survive loads.
+  Geometry g;
+  for (SceneObject* root : scene.rootObjects()) collect(root, g);
+  if (Scene* kept = Engine::Get().persistentScene())
+    for (SceneObject* root : kept->rootObjects()) collect(root, g);
+  if (g.mesh.triangleCount() == 0) return true;
+  uint64_t hash = NavGeometryHash(g.mesh, settings);
+  std::string why;
+  if (!navData(g.mesh, settings, scene.name(), hash, prepared_.data, prepared_.cached, why)) {
+    const Collider* blame = g.notFinite ? g.notFinite : g.widest;
+    error = (blame ? "object '" + blame->gameObject()->path() + "': component '" + blame->typeInfo()->name + "': " : "") +
+            "no navigation mesh can be baked: " + why;
+    prepared_ = {};
+    return false;
+  }
+  prepared_.ready = true;
+  prepared_.triangles = g.mesh.triangleCount();
+  return true;
+}
+
 void NavWorld::BakeScene(const Scene& scene) {
   sceneName_ = scene.name();
   warnedNoMesh_ = false;
+  if (prepared_.scene == &scene && prepared_.name == scene.name()) {
+    // Checked and baked while the scene loaded: only the mesh is left to open.
+    Prepared p = std::move(prepared_);
+    prepared_ = {};
+    Clear();
+    sceneName_ = scene.name();
+    if (p.ready) open(p.data, scene.name(), p.triangles, p.cached, std::chrono::steady_clock::now());
+    return;
+  }
   std::vector<std::string> problems;
   NavBakeSettings settings = NavBakeSettings::FromScene(scene.settings(), problems);
   for (auto& p : problems) Debug::LogError("Navigation: scene '" + scene.name() + "' settings: " + p);
@@ -98,27 +175,38 @@ void NavWorld::BakeScene(const Scene& scene) {
   Build(geometry, settings, scene.name());
 }
 
+bool NavWorld::navData(const MeshData& geometry, const NavBakeSettings& settings, const std::string& name,
+                       uint64_t hash, std::vector<uint8_t>& data, bool& cached, std::string& error) {
+  std::string path = NavCachePath(name, hash);
+  std::string cacheError;
+  cached = LoadNavCache(path, hash, data, cacheError);
+  if (!cached && !cacheError.empty())
+    Debug::LogWarning("Navigation: the cached navigation mesh of '" + name + "' is unusable (" + cacheError +
+                      "); baking it again");
+  if (cached) return true;
+  if (!BuildNavMeshData(geometry, settings, data, error)) return false;
+  std::string saveError;
+  if (!SaveNavCache(name, hash, data, saveError))
+    Debug::LogWarning("Navigation: the navigation mesh of '" + name + "' could not be cached: " + saveError);
+  return true;
+}
+
 bool NavWorld::Build(const MeshData& geometry, const NavBakeSettings& settings, const std::string& name) {
   Clear();
   sceneName_ = name;
   auto began = std::chrono::steady_clock::now();
-  uint64_t hash = NavGeometryHash(geometry, settings);
-  std::string path = NavCachePath(name, hash);
   std::vector<uint8_t> data;
   std::string error;
-  bool cached = LoadNavCache(path, hash, data, error);
-  if (!cached && !error.empty())
-    Debug::LogWarning("Navigation: the cached navigation mesh of '" + name + "' is unusable (" + error +
-                      "); baking it again");
-  if (!cached) {
-    if (!BuildNavMeshData(geometry, settings, data, error)) {
-      Debug::LogError("Navigation: no navigation mesh for '" + name + "': " + error);
-      return false;
-    }
-    std::string saveError;
-    if (!SaveNavCache(name, hash, data, saveError))
-      Debug::LogWarning("Navigation: the navigation mesh of '" + name + "' could not be cached: " + saveError);
+  bool cached = false;
+  if (!navData(geometry, settings, name, NavGeometryHash(geometry, settings), data, cached, error)) {
+    Debug::LogError("Navigation: no navigation mesh for '" + name + "': " + error);
+    return false;
   }
+  return open(data, name, geometry.triangleCount(), cached, began);
+}
+
+bool NavWorld::open(const std::vector<uint8_t>& data, const std::string& name, size_t triangles, bool cached,
+                    std::chrono::steady_clock::time_point began) {
   // Detour takes the data over.
   auto* owned = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.size()), DT_ALLOC_PERM));
   std::memcpy(owned, data.data(), data.size());
@@ -138,7 +226,7 @@ bool NavWorld::Build(const MeshData& geometry, const NavBakeSettings& settings, 
   const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
   int polys = tile && tile->header ? tile->header->polyCount : 0;
   Debug::Log("Navigation: " + std::string(cached ? "loaded" : "baked") + " the navigation mesh of '" + name + "' (" +
-             std::to_string(geometry.triangleCount()) + " triangles, " + std::to_string(polys) + " polygons) in " +
+             std::to_string(triangles) + " triangles, " + std::to_string(polys) + " polygons) in " +
              ToText(ms) + " ms");
   return true;
 }

@@ -6,6 +6,8 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,10 @@ class NavWorld {
   NavWorld& operator=(const NavWorld&) = delete;
   static NavWorld* Current();
 
+  // Bakes (or reads from the cache) the mesh of a scene that is built but not yet
+  // loaded, so that a refused bake fails the load; BakeScene then only opens it.
+  // False with `error` naming the collider that spans too much or is not finite.
+  bool Prepare(const Scene& scene, std::string& error);
   void BakeScene(const Scene& scene);
   // Builds the mesh from triangles (cache keyed by `name`); false when none results.
   bool Build(const MeshData& geometry, const NavBakeSettings& settings, const std::string& name);
@@ -66,6 +72,20 @@ class NavWorld {
   void steer(NavMeshAgent* a);
   void avoid();
   void resetAgents();
+  bool navData(const MeshData& geometry, const NavBakeSettings& settings, const std::string& name, uint64_t hash,
+               std::vector<uint8_t>& data, bool& cached, std::string& error);
+  bool open(const std::vector<uint8_t>& data, const std::string& name, size_t triangles, bool cached,
+            std::chrono::steady_clock::time_point began);
+
+  struct Prepared {
+    const Scene* scene = nullptr;
+    std::string name;
+    bool ready = false;  // data holds a mesh
+    bool cached = false;
+    size_t triangles = 0;
+    std::vector<uint8_t> data;
+  };
+  Prepared prepared_;
 
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;

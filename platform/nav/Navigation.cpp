@@ -10,6 +10,7 @@ namespace wv {
 NavigationService::NavigationService() : world_(std::make_unique<detail::NavWorld>()) {}
 NavigationService::~NavigationService() = default;
 
+bool NavigationService::CheckScene(Scene& scene, std::string& error) { return world_->Prepare(scene, error); }
 void NavigationService::OnSceneLoaded(Scene& scene) { world_->BakeScene(scene); }
 void NavigationService::OnSceneUnloaded(Scene&) { world_->Clear(); }
 void NavigationService::OnEndOfFrame() { world_->Update(Time::deltaTime()); }

@@ -19,6 +19,7 @@ class NavigationService : public EngineService {
  public:
   NavigationService();
   ~NavigationService() override;
+  bool CheckScene(Scene& scene, std::string& error) override;
   void OnSceneLoaded(Scene& scene) override;
   void OnSceneUnloaded(Scene& scene) override;
   void OnEndOfFrame() override;

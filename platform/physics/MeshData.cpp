@@ -100,8 +100,9 @@ MeshData MeshData::Ramp(Vector3 size) {
 
 MeshData MeshData::Bowl(float radius, float floorRadius, float depth, int segments, int rings) {
   MeshData m;
+  if (!(radius > 0) || !std::isfinite(radius)) return m;  // no bowl: the empty mesh is refused where it is used
   int ns = std::clamp(segments, 3, 256), nr = std::clamp(rings, 1, 64);
-  floorRadius = std::clamp(floorRadius, 0.0f, radius);
+  floorRadius = std::isfinite(floorRadius) ? std::clamp(floorRadius, 0.0f, radius) : 0.0f;
   uint32_t centre = add(m, {0, 0, 0});
   // Ring 0 is the floor's edge; ring nr is the rim.
   for (int r = 0; r <= nr; ++r) {

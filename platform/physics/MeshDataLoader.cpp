@@ -11,8 +11,8 @@ namespace wv {
 
 namespace {
 
-// A mesh file is outside input: its size is capped so it cannot exhaust memory.
-constexpr uintmax_t kMaxFileBytes = 64u << 20;
+// A mesh file is outside input: its size (FileCaps::kMesh) and counts are capped so
+// it cannot exhaust memory.
 constexpr size_t kMaxVertices = 1 << 20;
 constexpr size_t kMaxIndices = 3 << 20;
 
@@ -95,13 +95,7 @@ std::shared_ptr<MeshData> LoadMeshData(const std::string& name, std::string& err
     return nullptr;
   }
   std::string path = engine->contentDir() + "/meshes/" + name + ".json", text;
-  std::error_code ec;
-  uintmax_t bytes = std::filesystem::file_size(path, ec);
-  if (!ec && bytes > kMaxFileBytes) {
-    error = path + ": " + std::to_string(bytes) + " bytes, more than a mesh file may have";
-    return nullptr;
-  }
-  if (!ReadTextFile(path, text, &error)) return nullptr;
+  if (!ReadTextFile(path, text, &error, FileCaps::kMesh)) return nullptr;
   auto parsed = ParseJson(text);
   if (!parsed.ok) {
     error = path + ": " + parsed.error;

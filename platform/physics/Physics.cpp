@@ -55,6 +55,16 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   return w->RayClosest(origin, direction, maxDistance, filterFor(*w, layerMask, triggers), hit);
 }
 
+int Physics::RaycastMany(const RayQuery* rays, int count, RaycastHit* hits, bool* hit, uint32_t layerMask,
+                         QueryTriggerInteraction triggers) {
+  auto* w = world();
+  if (!w) {
+    for (int i = 0; i < count; ++i) hit[i] = false;
+    return 0;
+  }
+  return w->RayClosestMany(rays, count, filterFor(*w, layerMask, triggers), hits, hit);
+}
+
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                       QueryTriggerInteraction triggers) {
   RaycastHit hit;
@@ -79,9 +89,15 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
 
 std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                                uint32_t layerMask, QueryTriggerInteraction triggers) {
-  auto* w = world();
-  if (!w) return {};
-  return w->SphereSweepAll(origin, radius, direction, maxDistance, filterFor(*w, layerMask, triggers));
+  std::vector<RaycastHit> out;
+  SphereCastAll(origin, radius, direction, out, maxDistance, layerMask, triggers);
+  return out;
+}
+
+void Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction, std::vector<RaycastHit>& results,
+                            float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
+  results.clear();
+  if (auto* w = world()) w->SphereSweepAll(origin, radius, direction, maxDistance, filterFor(*w, layerMask, triggers), results);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, uint32_t layerMask,

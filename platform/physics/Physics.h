@@ -17,6 +17,13 @@ namespace wv {
 class Collider;
 class DebugLineSink;
 
+// One ray of a batch (Physics::RaycastMany).
+struct RayQuery {
+  Vector3 origin;
+  Vector3 direction;
+  float maxDistance = Mathf::Infinity;
+};
+
 struct Physics {
   static Vector3 gravity();
   static void SetGravity(Vector3 g);
@@ -32,6 +39,13 @@ struct Physics {
   static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                       uint32_t layerMask = LayerMask::DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The closest hit of each of `count` rays, as Raycast would find it, looking
+  // up what lies round them all at once: much cheaper than separate casts for
+  // a handful of short rays from one place (a car's obstacle rays). `hit[i]`
+  // says whether ray i hit; returns how many did.
+  static int RaycastMany(const RayQuery* rays, int count, RaycastHit* hits, bool* hit,
+                         uint32_t layerMask = LayerMask::DefaultRaycastLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Every collider the ray passes into, one hit each, nearest first.
   static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                                             uint32_t layerMask = LayerMask::DefaultRaycastLayers,
@@ -47,6 +61,11 @@ struct Physics {
                                                float maxDistance = Mathf::Infinity,
                                                uint32_t layerMask = LayerMask::DefaultRaycastLayers,
                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same into `results` (cleared first, its storage kept): a sweep made
+  // every frame with the same vector allocates nothing once it has grown.
+  static void SphereCastAll(Vector3 origin, float radius, Vector3 direction, std::vector<RaycastHit>& results,
+                            float maxDistance = Mathf::Infinity, uint32_t layerMask = LayerMask::DefaultRaycastLayers,
+                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Every collider touching or inside the ball.
   static std::vector<Collider*> OverlapSphere(Vector3 position, float radius,
                                               uint32_t layerMask = LayerMask::Everything,

@@ -115,16 +115,21 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   }
 };
 
+struct SweepHit {
+  ColliderRecord* rec;
+  float fraction;
+  btVector3 point, normal;
+};
+
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-  SweepCallback(const PhysicsWorld& w, const QueryFilter& f) : world(w), filter(f) {}
+  using Hit = SweepHit;
+  SweepCallback(const PhysicsWorld& w, const QueryFilter& f, std::vector<Hit>& store)
+      : world(w), filter(f), hits(store) {
+    hits.clear();
+  }
   const PhysicsWorld& world;
   const QueryFilter& filter;
-  struct Hit {
-    ColliderRecord* rec;
-    float fraction;
-    btVector3 point, normal;
-  };
-  std::vector<Hit> hits;  // one per collider, in the order found
+  std::vector<Hit>& hits;  // one per collider, in the order found
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return objectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
@@ -146,10 +151,13 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 };
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-  OverlapCallback(const btCollisionObject* p, const QueryFilter& f) : probe(p), filter(f) {}
+  OverlapCallback(const btCollisionObject* p, const QueryFilter& f, std::vector<ColliderRecord*>& store)
+      : probe(p), filter(f), found(store) {
+    found.clear();
+  }
   const btCollisionObject* probe;
   const QueryFilter& filter;
-  std::vector<ColliderRecord*> found;
+  std::vector<ColliderRecord*>& found;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return objectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
@@ -201,6 +209,93 @@ bool PhysicsWorld::RayClosest(Vector3 from, Vector3 dir, float maxDistance, cons
   return true;
 }
 
+namespace {
+
+// Every object whose broadphase box meets the given box and that the filter lets through.
+struct CollectObjects : btBroadphaseAabbCallback {
+  explicit CollectObjects(const QueryFilter& f) : filter(f) {}
+  const QueryFilter& filter;
+  std::vector<btCollisionObject*> found;
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (objectPasses(obj, filter)) found.push_back(obj);
+    return true;
+  }
+};
+
+// Whether the segment a..b passes through the box (slab test).
+bool SegmentMeetsBox(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi) {
+  float t0 = 0, t1 = 1;
+  for (int k = 0; k < 3; ++k) {
+    float d = b[k] - a[k];
+    if (std::fabs(d) < 1e-9f) {
+      if (a[k] < lo[k] || a[k] > hi[k]) return false;
+      continue;
+    }
+    float u = (lo[k] - a[k]) / d, v = (hi[k] - a[k]) / d;
+    if (u > v) std::swap(u, v);
+    t0 = std::max(t0, u);
+    t1 = std::min(t1, v);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int PhysicsWorld::RayClosestMany(const RayQuery* rays, int count, const QueryFilter& f, RaycastHit* hits, bool* hit) {
+  Flush();
+  struct Segment {
+    Vector3 from, dir;
+    float len;
+    bool valid;
+  };
+  std::vector<Segment> segs(static_cast<size_t>(std::max(count, 0)));
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    const RayQuery& r = rays[i];
+    Segment& s = segs[static_cast<size_t>(i)];
+    hit[i] = false;
+    s.valid = r.maxDistance > 0 && IsFinite(r.origin) && IsFinite(r.direction) && r.direction.sqrMagnitude() >= 1e-12f;
+    if (!s.valid) continue;
+    s.from = r.origin;
+    s.dir = r.direction.normalized();
+    s.len = std::isfinite(r.maxDistance) ? r.maxDistance : Reach(r.origin);
+    btVector3 a = ToBt(s.from), b = ToBt(s.from + s.dir * s.len);
+    lo.setMin(a);
+    lo.setMin(b);
+    hi.setMax(a);
+    hi.setMax(b);
+    any = true;
+  }
+  if (!any) return 0;
+  CollectObjects near(f);
+  broadphase_->aabbTest(lo, hi, near);
+  int hitCount = 0;
+  for (int i = 0; i < count; ++i) {
+    const Segment& s = segs[static_cast<size_t>(i)];
+    if (!s.valid) continue;
+    RayCallback cb(*this, f, false, s.from, s.dir, s.len);
+    btVector3 a = ToBt(s.from), b = ToBt(s.from + s.dir * s.len);
+    btTransform ta(btQuaternion::getIdentity(), a), tb(btQuaternion::getIdentity(), b);
+    for (btCollisionObject* obj : near.found) {
+      btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+      if (!proxy || !SegmentMeetsBox(a, b, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+      // As the world's own ray test does it: primitives exactly, the rest by Bullet.
+      if (cb.needsCollision(proxy))
+        btCollisionWorld::rayTestSingle(ta, tb, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
+    }
+    if (cb.hits.empty()) continue;
+    const auto& h = cb.hits.front();
+    float dist = h.fraction * s.len;
+    hits[i] = toHit(h.rec, dist, s.from + s.dir * dist, h.normal);
+    hit[i] = true;
+    ++hitCount;
+  }
+  return hitCount;
+}
+
 std::vector<RaycastHit> PhysicsWorld::RayAll(Vector3 from, Vector3 dir, float maxDistance, const QueryFilter& f) {
   Flush();
   std::vector<RaycastHit> out;
@@ -217,13 +312,13 @@ std::vector<RaycastHit> PhysicsWorld::RayAll(Vector3 from, Vector3 dir, float ma
   return out;
 }
 
-std::vector<RaycastHit> PhysicsWorld::SphereSweepAll(Vector3 from, float radius, Vector3 dir, float maxDistance,
-                                                     const QueryFilter& f) {
+void PhysicsWorld::SphereSweepAll(Vector3 from, float radius, Vector3 dir, float maxDistance, const QueryFilter& f,
+                                  std::vector<RaycastHit>& out) {
   Flush();
-  std::vector<RaycastHit> out;
+  out.clear();
   if (!(maxDistance > 0) || !(radius > 0) || !std::isfinite(radius) || !IsFinite(from) || !IsFinite(dir) ||
       dir.sqrMagnitude() < 1e-12f)
-    return out;
+    return;
   Vector3 d = dir.normalized();
   float len = std::isfinite(maxDistance) ? maxDistance : Reach(from) + radius;
 
@@ -232,7 +327,10 @@ std::vector<RaycastHit> PhysicsWorld::SphereSweepAll(Vector3 from, float radius,
   btCollisionObject probe;
   probe.setCollisionShape(&ball);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(from)));
-  OverlapCallback start(&probe, f);
+  // Scratch kept between sweeps (queries run on the main thread only).
+  static std::vector<ColliderRecord*> overlapping;
+  static std::vector<SweepHit> swept;
+  OverlapCallback start(&probe, f, overlapping);
   world_->contactTest(&probe, start);
   for (ColliderRecord* rec : start.found) {
     RaycastHit h;
@@ -241,14 +339,13 @@ std::vector<RaycastHit> PhysicsWorld::SphereSweepAll(Vector3 from, float radius,
     out.push_back(h);
   }
 
-  SweepCallback cb(*this, f);
+  SweepCallback cb(*this, f, swept);
   btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(from + d * len));
   world_->convexSweepTest(&ball, a, b, cb);
   for (const auto& h : cb.hits) {
     if (std::find(start.found.begin(), start.found.end(), h.rec) != start.found.end()) continue;
     out.push_back(toHit(h.rec, h.fraction * len, FromBt(h.point), h.normal));
   }
-  return out;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, const QueryFilter& f) {
@@ -259,7 +356,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
   btCollisionObject probe;
   probe.setCollisionShape(&ball);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  OverlapCallback cb(&probe, f);
+  std::vector<ColliderRecord*> found;
+  OverlapCallback cb(&probe, f, found);
   world_->contactTest(&probe, cb);
   for (ColliderRecord* rec : cb.found) out.push_back(rec->collider);
   return out;

@@ -18,6 +18,7 @@
 #include "math/Quaternion.h"
 #include "math/Vector3.h"
 #include "physics/Collider.h"
+#include "physics/Physics.h"
 #include "physics/QueryTriggerInteraction.h"
 #include "physics/RaycastHit.h"
 #include "physics/Rigidbody.h"
@@ -138,8 +139,12 @@ class PhysicsWorld {
   // Queries.
   bool RayClosest(Vector3 from, Vector3 dir, float maxDistance, const QueryFilter& f, RaycastHit& hit);
   std::vector<RaycastHit> RayAll(Vector3 from, Vector3 dir, float maxDistance, const QueryFilter& f);
-  std::vector<RaycastHit> SphereSweepAll(Vector3 from, float radius, Vector3 dir, float maxDistance,
-                                         const QueryFilter& f);
+  // The closest hit of each of `count` rays, finding what lies round all of them
+  // in one pass over the broadphase; returns how many hit.
+  int RayClosestMany(const RayQuery* rays, int count, const QueryFilter& f, RaycastHit* hits, bool* hit);
+  // Fills `out` (cleared first, its storage kept): with a warm `out` a sweep allocates nothing.
+  void SphereSweepAll(Vector3 from, float radius, Vector3 dir, float maxDistance, const QueryFilter& f,
+                      std::vector<RaycastHit>& out);
   std::vector<Collider*> OverlapSphere(Vector3 center, float radius, const QueryFilter& f);
   // A finite stand-in for an unlimited query length from `from`.
   float Reach(Vector3 from) const;

@@ -40,7 +40,7 @@ Rigidbody* WheelCollider::attachedRigidbody() const {
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
   const Transform* t = transform();
   float sy = std::fabs(t->lossyScale().y);
-  float travel = suspensionDistance * sy, r = radius * sy;
+  float travel = std::max(0.0f, suspensionDistance * sy), r = radius * sy;
   float drop = grounded_ ? std::clamp(hitDistance_ - r, 0.0f, travel) : travel;
   Vector3 up = t->up();
   position = t->TransformPoint(center) - up * drop;

@@ -62,8 +62,42 @@ void WheelSolver::Solve(BodyRecord& body, float dt) {
   const btVector3 com = b->getCenterOfMassPosition();
   const btVector3 gravity = b->getGravity();
 
+  // Every wheel's ground probe first: wheels on the same layers go out in one
+  // batch, which finds what lies under the whole car in a single look-up.
+  probeRays_.resize(n);
+  probeHits_.resize(n);
+  probeFound_.assign(n, 0);
+  {
+    size_t first = 0;
+    while (first < n) {
+      uint32_t mask = project.CollisionMask(body.wheels[first]->gameObject()->layer());
+      size_t last = first;
+      while (last < n && project.CollisionMask(body.wheels[last]->gameObject()->layer()) == mask) {
+        WheelCollider* w = body.wheels[last];
+        Transform* t = w->transform();
+        float sy = std::fabs(t->lossyScale().y);
+        Vector3 up = t->up().normalized();
+        probeRays_[last] = {t->TransformPoint(w->center), -up, (w->suspensionDistance + w->radius) * sy};
+        ++last;
+      }
+      QueryFilter filter;
+      filter.layerMask = mask;
+      filter.hitTriggers = false;
+      filter.ignoreObject = b;
+      bool found[16];
+      for (size_t k = first; k < last;) {
+        size_t count = std::min<size_t>(last - k, 16);
+        world_.RayClosestMany(&probeRays_[k], static_cast<int>(count), filter, &probeHits_[k], found);
+        for (size_t j = 0; j < count; ++j) probeFound_[k + j] = found[j];
+        k += count;
+      }
+      first = last;
+    }
+  }
+
   contacts_.clear();
-  for (WheelCollider* w : body.wheels) {
+  for (size_t index = 0; index < n; ++index) {
+    WheelCollider* w = body.wheels[index];
     Transform* t = w->transform();
     float sy = std::fabs(t->lossyScale().y);
     float radius = w->radius * sy, travel = w->suspensionDistance * sy;
@@ -85,12 +119,8 @@ void WheelSolver::Solve(BodyRecord& body, float dt) {
     w->rayFrom_ = top;
     w->rayTo_ = top - up * reach;
 
-    QueryFilter filter;
-    filter.layerMask = project.CollisionMask(w->gameObject()->layer());
-    filter.hitTriggers = false;
-    filter.ignoreObject = b;
-    RaycastHit hit;
-    if (!world_.RayClosest(top, -up, reach, filter, hit)) {
+    RaycastHit hit = probeHits_[index];
+    if (!(reach > 0) || !probeFound_[index]) {
       // In the air: the motor and the brake act on the wheel alone.
       float omega = w->angularVelocity_ + w->motorTorque / inertia * dt;
       float brake = std::max(0.0f, w->brakeTorque) / inertia * dt;

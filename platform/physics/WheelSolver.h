@@ -32,6 +32,10 @@ class WheelSolver {
   };
   PhysicsWorld& world_;
   std::vector<Contact> contacts_;
+  // This body's wheel probes and what they found.
+  std::vector<RayQuery> probeRays_;
+  std::vector<RaycastHit> probeHits_;
+  std::vector<char> probeFound_;
 };
 
 }  // namespace wv::detail

@@ -103,7 +103,7 @@ std::shared_ptr<Material> LoadMaterial(const std::string& name, std::string& err
     return nullptr;
   }
   std::string path = e->contentDir() + "/materials/" + name + ".json", text;
-  if (!ReadTextFile(path, text, &error)) return nullptr;
+  if (!ReadTextFile(path, text, &error, FileCaps::kSmallJson)) return nullptr;
   auto parsed = ParseJson(text);
   if (!parsed.ok) {
     error = path + ": " + parsed.error;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace wv {
 
@@ -35,12 +36,34 @@ void Mesh::RecalculateBounds() {
     bounds_ = {};
     return;
   }
-  Vector3 lo = vertices[0], hi = vertices[0];
-  for (auto& v : vertices) {
-    lo = Vector3::Min(lo, v);
-    hi = Vector3::Max(hi, v);
+  // Plain comparisons (not fmin/fmax calls) in two independent runs, so the
+  // loop is not held up by each comparison waiting for the one before: meshes
+  // rebuilt every frame pass through here. A vertex that is not a number is
+  // passed over, as before.
+  const float inf = std::numeric_limits<float>::infinity();
+  Vector3 la(inf, inf, inf), ha(-inf, -inf, -inf), lb = la, hb = ha;
+  auto take = [](Vector3& l, Vector3& h, const Vector3& v) {
+    l.x = v.x < l.x ? v.x : l.x;
+    l.y = v.y < l.y ? v.y : l.y;
+    l.z = v.z < l.z ? v.z : l.z;
+    h.x = v.x > h.x ? v.x : h.x;
+    h.y = v.y > h.y ? v.y : h.y;
+    h.z = v.z > h.z ? v.z : h.z;
+  };
+  const size_t n = vertices.size();
+  size_t i = 0;
+  for (; i + 1 < n; i += 2) {
+    take(la, ha, vertices[i]);
+    take(lb, hb, vertices[i + 1]);
   }
-  bounds_ = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+  if (i < n) take(la, ha, vertices[i]);
+  Vector3 lo3(lb.x < la.x ? lb.x : la.x, lb.y < la.y ? lb.y : la.y, lb.z < la.z ? lb.z : la.z);
+  Vector3 hi3(hb.x > ha.x ? hb.x : ha.x, hb.y > ha.y ? hb.y : ha.y, hb.z > ha.z ? hb.z : ha.z);
+  if (!(lo3.x <= hi3.x && lo3.y <= hi3.y && lo3.z <= hi3.z)) {
+    bounds_ = {};
+    return;
+  }
+  bounds_ = {(lo3 + hi3) * 0.5f, (hi3 - lo3) * 0.5f};
 }
 
 void Mesh::RecalculateTangents() {

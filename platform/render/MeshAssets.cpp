@@ -119,7 +119,7 @@ std::shared_ptr<Mesh> LoadMesh(const std::string& name, std::string& error) {
     return nullptr;
   }
   std::string path = e->contentDir() + "/meshes/" + name + ".json", text;
-  if (!ReadTextFile(path, text, &error)) return nullptr;
+  if (!ReadTextFile(path, text, &error, FileCaps::kMesh)) return nullptr;
   auto parsed = ParseJson(text);
   if (!parsed.ok) {
     error = path + ": " + parsed.error;

@@ -1,5 +1,8 @@
 // Registration of the render layer's component types, data structs, enums
 // and asset loaders.
+#include <cmath>
+#include <string>
+
 #include "core/TypeRegistry.h"
 #include "render/Camera.h"
 #include "render/Light.h"
@@ -9,6 +12,7 @@
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
+#include "render/TrailRenderer.h"
 
 namespace wv {
 
@@ -85,6 +89,23 @@ void RegisterRenderTypes() {
       .method("Stop", &ParticleSystem::Stop)
       .method("Clear", &ParticleSystem::Clear)
       .method("Emit", &ParticleSystem::Emit);
+
+  reg.ComponentType<TrailRenderer>("TrailRenderer")
+      .field("time", &TrailRenderer::time)
+      .field("startWidth", &TrailRenderer::startWidth)
+      .field("endWidth", &TrailRenderer::endWidth)
+      .field("minVertexDistance", &TrailRenderer::minVertexDistance)
+      .field("maxPoints", &TrailRenderer::maxPoints)
+      .field("emitting", &TrailRenderer::emitting)
+      .field("colorOverLife", &TrailRenderer::colorOverLife)
+      .method("Clear", &TrailRenderer::Clear)
+      .validate([](const TrailRenderer& t) -> std::string {
+        if (!std::isfinite(t.time) || t.time <= 0) return "time must be a number of seconds above 0";
+        for (float v : {t.startWidth, t.endWidth, t.minVertexDistance})
+          if (!std::isfinite(v) || v < 0) return "startWidth, endWidth and minVertexDistance must be numbers of at least 0";
+        if (t.maxPoints < 2) return "maxPoints must be at least 2";
+        return {};
+      });
 }
 
 }  // namespace wv

@@ -42,8 +42,8 @@ ClearMode ToClearMode(CameraClear f) {
 LightDesc FindSun() {
   LightDesc best;
   float bestPower = -1;
-  for (Light* l : FindObjectsOfType<Light>()) {
-    if (!l->enabled() || l->type != LightType::Directional) continue;
+  for (Light* l : Light::Active()) {
+    if (l->type != LightType::Directional) continue;
     float power = l->intensity * (l->color.r + l->color.g + l->color.b);
     if (power <= bestPower) continue;
     bestPower = power;
@@ -307,8 +307,26 @@ bool Renderer::CaptureFrame(int superSize, int& width, int& height, std::vector<
   }
   FrameRequest req = qualityRequest();
   req.superSize = std::clamp(superSize, 1, kMaxSuperSize);
+  Vector2 window = backend_->drawableSize();
+  if (std::string why = CheckCaptureSize(static_cast<int>(window.x), static_cast<int>(window.y), req.superSize);
+      !why.empty()) {
+    if (error) *error = why;
+    return false;
+  }
   req.capture = true;
+  // A capture drawn larger than the window is smoothed by its size already; multisampling
+  // it too would multiply the memory it takes.
+  if (req.superSize > 1) req.msaaSamples = 0;
   return renderFrame(req, &rgba, &width, &height, error);
+}
+
+std::string Renderer::CheckCaptureSize(int width, int height, int superSize) {
+  int64_t w = static_cast<int64_t>(width) * superSize, h = static_cast<int64_t>(height) * superSize;
+  if (w <= kMaxCaptureSide && h <= kMaxCaptureSide && w * h <= kMaxCapturePixels) return {};
+  return "a " + std::to_string(width) + "x" + std::to_string(height) + " window at " + std::to_string(superSize) +
+         " times its size makes a " + std::to_string(w) + "x" + std::to_string(h) +
+         " picture; screenshots are at most " + std::to_string(kMaxCaptureSide) + " pixels a side and " +
+         std::to_string(kMaxCapturePixels) + " pixels in all";
 }
 
 bool Renderer::SaveScreenshot(const std::string& path, int superSize, std::string* error) {

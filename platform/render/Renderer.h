@@ -60,9 +60,17 @@ class Renderer : public EngineService {
   bool fullscreen() const;
   void SetFullscreen(bool on);
 
+  // Screenshots stay within memory: at most this many pixels a side and in all
+  // (7680 x 4320), about 0.7 GB while one is taken.
+  static constexpr int kMaxCaptureSide = 8192;
+  static constexpr int64_t kMaxCapturePixels = 7680 * 4320;
+  // "" when a capture of a window of that size at superSize fits, else why not.
+  static std::string CheckCaptureSize(int width, int height, int superSize);
+
   // Draws a frame now at `superSize` (1..8) times the window size and writes
   // it to a PNG file. False with `error` set when the backend cannot draw
-  // (headless) or the file cannot be written.
+  // (headless), the picture would be over the limits above, or the file
+  // cannot be written.
   bool SaveScreenshot(const std::string& path, int superSize = 1, std::string* error = nullptr);
   // Renders a frame now into RGBA8 pixels (rows top to bottom) at `superSize`
   // times the window size; false without a drawing backend.
@@ -78,6 +86,9 @@ class Renderer : public EngineService {
   // The backend (tests read the null backend's record through it).
   RenderBackend* backend() const { return backend_.get(); }
   const SceneLook& sceneLook() const { return look_; }
+  // Changes the look while the scene runs (weather); the next scene load
+  // reads its own look again.
+  void SetSceneLook(const SceneLook& look) { look_ = look; }
 
   // EngineService
   void OnEndOfFrame() override;

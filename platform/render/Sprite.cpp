@@ -44,7 +44,7 @@ bool ReadSpriteDescription(const std::string& name, Sprite& sprite, std::string&
   std::string path = ContentDir() + "/sprites/" + name + ".json", text;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return true;
-  if (!ReadTextFile(path, text, &error)) return false;
+  if (!ReadTextFile(path, text, &error, FileCaps::kSmallJson)) return false;
   auto parsed = ParseJson(text);
   if (!parsed.ok || !parsed.value.isObject()) {
     error = path + ": " + (parsed.ok ? std::string("expected an object") : parsed.error);

@@ -3,9 +3,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "core/Files.h"
 #include "core/Value.h"
 
 namespace wv {
@@ -48,15 +46,26 @@ std::shared_ptr<Texture> Texture::FromMemory(const uint8_t* data, size_t size, s
   return Create(w, h, std::move(rgba));
 }
 
+bool Texture::Probe(const uint8_t* data, size_t size, int& width, int& height, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!data || size == 0) return fail("empty picture data");
+  if (size > static_cast<size_t>(INT32_MAX)) return fail("picture data too large");
+  int n = 0;
+  if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &n))
+    return fail(std::string("not a picture: ") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown format"));
+  return true;
+}
+
 std::shared_ptr<Texture> Texture::FromFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path;
+  std::string bytes, err;
+  if (ReadFileCapped(path, FileCaps::kPicture, bytes, &err) != ReadResult::Ok) {
+    if (error) *error = err;
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string err;
-  auto t = FromMemory(bytes.data(), bytes.size(), &err);
+  auto t = FromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &err);
   if (!t && error) *error = path + ": " + err;
   return t;
 }

@@ -16,6 +16,9 @@ class Texture {
   // Decodes a PNG (or any format stb_image reads); null with `error` set on failure.
   static std::shared_ptr<Texture> FromFile(const std::string& path, std::string* error = nullptr);
   static std::shared_ptr<Texture> FromMemory(const uint8_t* data, size_t size, std::string* error = nullptr);
+  // Reads only a picture's header: its size, or false with `error` set when the
+  // data is not a picture this loader decodes.
+  static bool Probe(const uint8_t* data, size_t size, int& width, int& height, std::string* error = nullptr);
   ~Texture();  // queues the GPU copy for deletion
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;

@@ -1,12 +1,12 @@
 #include "ui/Font.h"
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
+
+#include "core/Files.h"
 
 namespace wv {
 
@@ -19,30 +19,19 @@ namespace {
 std::atomic<uint32_t> g_nextFontId{1};
 // The face of one font file is a few hundred kilobytes; anything far larger
 // is not a font we ship.
-constexpr size_t kMaxFontBytes = 64u << 20;
+constexpr size_t kMaxFontBytes = FileCaps::kFont;
 }  // namespace
 
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::FromFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open font file " + path;
+  std::string text, err;
+  if (ReadResult r = ReadFileCapped(path, kMaxFontBytes, text, &err); r != ReadResult::Ok) {
+    if (error) *error = r == ReadResult::Missing ? "cannot open font file " + path : "font file: " + err;
     return nullptr;
   }
-  in.seekg(0, std::ios::end);
-  auto size = static_cast<std::streamoff>(in.tellg());
-  if (size <= 0 || static_cast<size_t>(size) > kMaxFontBytes) {
-    if (error) *error = "font file " + path + " is empty or too large";
-    return nullptr;
-  }
-  in.seekg(0);
-  std::vector<uint8_t> data(static_cast<size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(data.data()), size)) {
-    if (error) *error = "cannot read font file " + path;
-    return nullptr;
-  }
-  std::string err;
+  std::vector<uint8_t> data(text.begin(), text.end());
+  std::string().swap(text);
   auto f = FromMemory(std::move(data), &err);
   if (!f && error) *error = err + ": " + path;
   return f;

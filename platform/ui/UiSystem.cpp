@@ -178,8 +178,19 @@ UiComponent* UiSystem::asUi(Component* c) {
 }
 
 Vector2 UiSystem::childSize(SceneObject* child) const {
-  if (auto* rl = child->GetComponent<RectLayout>()) return rl->sizeDelta;
-  return {0, 0};
+  Vector2 size;
+  if (auto* rl = child->GetComponent<RectLayout>()) size = rl->sizeDelta;
+  // A list that fits its content is as long as its children need, also to
+  // the list it sits in.
+  auto* list = child->GetComponent<ListLayout>();
+  if (list && list->enabled() && list->fitContent) {
+    std::vector<Vector2> sizes;
+    for (Transform* ch : child->transform()->children())
+      if (ch->gameObject()->activeSelf()) sizes.push_back(childSize(ch->gameObject()));
+    float len = list->ContentLength(sizes.data(), sizes.size());
+    (list->vertical() ? size.y : size.x) = len;
+  }
+  return size;
 }
 
 void UiSystem::walk(SceneObject* obj, const Rect& parentRect, const UiMatrix& parentMatrix, WalkState st,

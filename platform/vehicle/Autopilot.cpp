@@ -7,10 +7,14 @@
 #include "core/Application.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
+#include "core/Text.h"
 #include "core/Time.h"
 #include "math/Mathf.h"
+#include "math/Random.h"
 #include "nav/Navigation.h"
 #include "physics/Collider.h"
+#include "physics/Physics.h"
+#include "physics/RaycastHit.h"
 #include "vehicle/CarController.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/WaypointRoute.h"
@@ -26,9 +30,25 @@ CarController* Autopilot::driven() const {
   return VehicleRegistry::activePlayerVehicle();
 }
 
+void Autopilot::SetRoute(WaypointRoute* r) {
+  route_ = r;
+  fixedRoute_ = r != nullptr;
+  next_ = -1;
+  path_.clear();
+  pathTried_ = false;
+  waypointsPassed = 0;
+  lapsDone_ = false;
+}
+
+bool Autopilot::Steep(const CarController& c) {
+  const Transform* t = c.transform();
+  return std::fabs(t->forward().y) > 0.5f || t->up().y < 0.5f;
+}
+
 WaypointRoute* Autopilot::route() {
-  if (WaypointRoute* r = route_.get(); r && r->isActiveAndEnabled()) return r;
+  if (WaypointRoute* r = route_.get(); r && (r->isActiveAndEnabled() || fixedRoute_)) return r;
   route_.reset();
+  fixedRoute_ = false;
   if (SceneObject* o = SceneObject::Find(routeName)) route_ = o->GetComponent<WaypointRoute>();
   if (!route_) route_ = FindObjectOfType<WaypointRoute>();
   if (route_) {
@@ -108,8 +128,19 @@ void Autopilot::OnDestroy() { detach(); }
 void Autopilot::FixedUpdate() {
   CarController* c = driven();
   if (c != attached_.get()) attach(c);
-  if (!c || !c->isActiveAndEnabled()) return;
   float dt = Time::deltaTime();
+  if (!c) {
+    // Something to drive and nothing to drive it with: the run has failed, not finished.
+    carlessTime_ += dt;
+    if ((lapsToDrive > 0 || requireCar) && !lapsDone_ && carlessTime_ >= noCarTimeout) {
+      lapsDone_ = true;
+      say("autopilot: no car to drive after " + ToText(noCarTimeout) + " s");
+      Application::Quit(1);
+    }
+    return;
+  }
+  carlessTime_ = 0;
+  if (!c->isActiveAndEnabled()) return;
   drive(*c, dt);
 
   if (c->groundedWheelCount() == 0) {
@@ -135,7 +166,7 @@ void Autopilot::FixedUpdate() {
 }
 
 void Autopilot::putBack(CarController& c) {
-  WaypointRoute* r = route();
+  WaypointRoute* r = chaseTarget ? nullptr : route();
   Vector3 pos = c.transform()->position();
   Vector3 ahead = c.transform()->forward();
   if (r && r->count() > 0) {
@@ -152,6 +183,118 @@ void Autopilot::putBack(CarController& c) {
   pathTried_ = false;
   outside_ = false;
   flippedTime_ = stuckTime_ = reverseTime_ = 0;
+}
+
+float Autopilot::clearance(CarController& c, Vector3 direction, float length) const {
+  // Walls and fixed obstacles only: bodies (cars) and surfaces that face up (ground, ramps) do not count.
+  Transform* t = c.transform();
+  Vector3 from = t->position() + Vector3::up() * 0.7f + Flat(t->forward()).normalized() * 1.5f;
+  RaycastHit hit;
+  if (!Physics::Raycast(from, direction, hit, length, LayerMask::DefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+    return length;
+  if (hit.rigidbody() || hit.normal.y > 0.5f) return length;
+  return hit.distance;
+}
+
+Vector3 Autopilot::escapePoint(CarController& c, Vector3 from) const {
+  // Away from `from` but along the car's heading (no turning about), on a way the
+  // navigation mesh shows clear: the first free one of a fan of directions.
+  Vector3 pos = c.transform()->position();
+  Vector3 away = Flat(pos - from);
+  away = away.sqrMagnitude() > 1e-4f ? away.normalized() : Vector3::zero();
+  Vector3 out = away + Flat(c.transform()->forward()).normalized();
+  if (out.sqrMagnitude() < 1e-4f) out = Flat(c.transform()->forward());
+  out = out.normalized();
+  Vector3 fallback = pos + out * 30;
+  if (!Navigation::hasNavMesh()) return fallback;
+  // Which side it tries first is a coin toss, so runs differ with the seed.
+  float side = Random::value() < 0.5f ? 1.0f : -1.0f;
+  for (float turn : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 120.0f, -120.0f}) {
+    Vector3 p = pos + Quaternion::AngleAxis(turn * side, Vector3::up()) * out * 25;
+    std::vector<Vector3> corners;
+    if (Navigation::CalculatePath(pos, p, corners) && corners.size() == 2 &&
+        Flat(corners.back() - p).magnitude() < 3)
+      return p;
+  }
+  return fallback;
+}
+
+void Autopilot::chase(CarController& c, Transform& target, float dt) {
+  Transform* t = c.transform();
+  Vector3 pos = t->position();
+  Vector3 tpos = target.position();
+  // The target's velocity, from its motion between steps.
+  if (chased_.get() != &target) {
+    chased_ = &target;
+    chasedVelocity_ = Vector3::zero();
+    chasePath_.clear();
+    replanIn_ = 0;
+  } else if (dt > 0) {
+    chasedVelocity_ = Vector3::Lerp(chasedVelocity_, (tpos - chasedLast_) / dt, 0.2f);
+  }
+  chasedLast_ = tpos;
+  Vector3 to = Flat(tpos - pos);
+  float distance = to.magnitude();
+  // A crash goes to the faster car (its km/h against the other's body speed x 3 and a
+  // margin): caught too slow near the target, the car breaks away for a run-up and
+  // comes back at speed.
+  float theirs = Flat(chasedVelocity_).magnitude() * 3;
+  bool slow = c.speed() < theirs + safeMargin;
+  if (escapeTime_ <= 0 && distance < runUpDistance && slow) {
+    escapeTime_ = 3;
+    escapeFrom_ = tpos;
+    escapeAim_ = escapePoint(c, tpos);
+  }
+  Vector3 aim;
+  if (escapeTime_ > 0) {
+    escapeTime_ -= dt;
+    // Far enough, or fast enough to turn back and win: the run-up is done.
+    float gone = Flat(pos - escapeFrom_).magnitude();
+    if (gone > runUpDistance * 2 || (gone > runUpDistance && !slow && c.speed() > 50)) escapeTime_ = 0;
+    if (Flat(escapeAim_ - pos).magnitude() < 6) escapeAim_ = escapePoint(c, tpos);
+    aim = escapeAim_;
+  } else {
+    float mps = std::max(5.0f, c.speed() / 3.6f);
+    aim = tpos + Flat(chasedVelocity_) * std::min(chaseLead, distance / mps);
+    // Round what stands between: the navigation mesh's way, re-planned each second.
+    replanIn_ -= dt;
+    if (replanIn_ <= 0) {
+      replanIn_ = 1;
+      chasePath_.clear();
+      std::vector<Vector3> corners;
+      if (distance > 5 && Navigation::hasNavMesh() && Navigation::CalculatePath(pos, aim, corners) && corners.size() > 2)
+        chasePath_.assign(corners.begin() + 1, corners.end() - 1);
+    }
+    while (!chasePath_.empty() && Flat(chasePath_.front() - pos).magnitude() < 6) chasePath_.erase(chasePath_.begin());
+    if (!chasePath_.empty()) aim = chasePath_.front();
+  }
+  float angle = Vector3::SignedAngle(Flat(t->forward()), Flat(aim - pos), Vector3::up());
+  c.gasInput = 1;
+  c.brakeInput = 0;
+  c.handbrakeInput = 0;
+  c.steerInput = Mathf::Clamp(angle / std::max(5.0f, c.SteerLimit()), -1.0f, 1.0f);
+  c.nitroInput = useNitro && std::fabs(angle) < 15 ? 1.0f : 0.0f;
+  // A sharp turn at speed takes a touch of brake first.
+  if (std::fabs(angle) > 75 && c.speed() > 55) c.brakeInput = 0.4f;
+  // Feelers ahead: a wall in the way turns the car to the freer side (and slows it when near).
+  Vector3 fwd = Flat(t->forward()).normalized();
+  float look = 6 + c.speed() / 3.6f * 1.2f;
+  float front = clearance(c, fwd, look);
+  float left = clearance(c, Quaternion::AngleAxis(-30, Vector3::up()) * fwd, look);
+  float right = clearance(c, Quaternion::AngleAxis(30, Vector3::up()) * fwd, look);
+  if (front < 2.5f && c.speed() < 10 && reverseTime_ <= 0) {
+    // Nose against it: back away, swinging the nose towards the freer side.
+    reverseTime_ = 1.5f;
+    reverseSteer_ = right >= left ? -1.0f : 1.0f;
+  } else if (front < look) {
+    c.steerInput = right >= left ? 1.0f : -1.0f;
+    c.nitroInput = 0;
+    if (front < look * 0.5f && c.speed() > 35) c.brakeInput = 0.6f;
+  } else {
+    if (left < look * 0.6f) c.steerInput = Mathf::Clamp(c.steerInput + 0.6f, -1.0f, 1.0f);
+    if (right < look * 0.6f) c.steerInput = Mathf::Clamp(c.steerInput - 0.6f, -1.0f, 1.0f);
+  }
+  if (c.direction < 0) c.brakeInput = 0;  // the gas takes it out of reverse
 }
 
 void Autopilot::drive(CarController& c, float dt) {
@@ -172,6 +315,47 @@ void Autopilot::drive(CarController& c, float dt) {
   } else {
     flippedTime_ = 0;
   }
+
+  // Up the loop or over its top: wheel straight, throttle down, till it is level again.
+  if (Steep(c) && c.speed() > 20) {
+    c.gasInput = 1;
+    c.brakeInput = 0;
+    c.steerInput = 0;
+    c.handbrakeInput = 0;
+    c.nitroInput = useNitro ? 1.0f : 0.0f;
+    stuckTime_ = reverseTime_ = 0;
+    return;
+  }
+
+  if (Transform* target = chaseTarget.get()) {
+    // Stuck against something (a wall, a wreck, the car it pushes): back out as on the route.
+    if (reverseTime_ > 0) {
+      reverseTime_ -= dt;
+      c.gasInput = 0;
+      c.brakeInput = 1;
+      c.steerInput = reverseSteer_;
+      c.nitroInput = 0;
+      return;
+    }
+    // Going nowhere for a second with the gas down (against a wall, pinned): back out,
+    // longer when it happens again straight after.
+    stuckTime_ += dt;
+    sinceReverse_ += dt;
+    if (stuckTime_ >= 1) {
+      if (Flat(pos - stuckFrom_).magnitude() < 1.5f && c.gasInput > 0.5f) {
+        reverseTime_ = sinceReverse_ < 4 ? 2.5f : 1.2f;
+        // Backing out turns the nose towards the target.
+        float angle = Vector3::SignedAngle(fwd, Flat(target->position() - pos), Vector3::up());
+        reverseSteer_ = angle > 0 ? -1.0f : 1.0f;
+        sinceReverse_ = 0;
+      }
+      stuckTime_ = 0;
+      stuckFrom_ = pos;
+    }
+    chase(c, *target, dt);
+    return;
+  }
+  chased_.reset();
 
   // Where to: the next waypoint, or a circle round the middle without a route.
   Vector3 aim;
@@ -218,6 +402,8 @@ void Autopilot::drive(CarController& c, float dt) {
   Vector3 to = Flat(aim - pos);
   float angle = to.sqrMagnitude() > 1e-4f ? Vector3::SignedAngle(fwd, to, Vector3::up()) : 0.0f;
   float steer = Mathf::Clamp(angle / std::max(5.0f, c.SteerLimit()), -1.0f, 1.0f);
+  // A flat-out leg (the run into a loop) holds the wheel straight once the car starts to climb.
+  if (wanted >= 120 && t->forward().y > 0.1f) steer = 0;
   float turn = std::fabs(angle);
   if (turn > 20) wanted *= std::max(0.4f, 1.0f - (turn - 20) / 100.0f);
   float err = wanted - c.speed();
@@ -250,7 +436,9 @@ void Autopilot::drive(CarController& c, float dt) {
   c.brakeInput = brake;
   c.steerInput = steer;
   c.handbrakeInput = 0;
-  c.nitroInput = useNitro && turn < 5 && err > 25 ? 1.0f : 0.0f;
+  // A flat-out leg (the run at a loop) keeps its nitro for the climb, where it counts.
+  const bool flatOut = wanted >= 120;
+  c.nitroInput = useNitro && !flatOut && turn < 5 && err > 25 ? 1.0f : 0.0f;
 }
 
 Autopilot* InstallAutopilot(Engine& engine) {

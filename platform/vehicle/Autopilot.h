@@ -1,12 +1,15 @@
 #pragma once
 // A driver in code: it takes a car (the given one, else the registry's active
 // player vehicle), sets its inputs each physics step to follow a waypoint
-// route round the arena, backs out when stuck, rights a car left on its roof,
-// and puts back a car that stays out of bounds. It counts what a run shows —
+// route round the arena (or, while `chaseTarget` is set, to ram that object
+// flat out), backs out when stuck, rights a car left on its roof, and puts
+// back a car that stays out of bounds. It counts what a run shows —
 // air time, falls out of bounds — and logs a report line every
 // reportInterval seconds of game time (to stdout in the game, as the menu
 // autopilot's lines):
 //   autopilot: t=12.0 speed=63.2 km/h airborne=1.35 s out_of_bounds=0
+// Where the car is steep (up a loop, over its top) the heading on the flat
+// means nothing: it then holds the wheel straight with the throttle down.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -35,6 +38,19 @@ class Autopilot : public Component {
   // Laps of the route to drive before it logs a summary and quits the game
   // (a run started straight in the arena); 0: it drives on.
   int lapsToDrive = 0;
+  // With laps to drive, or with requireCar set (a run started in a scene to
+  // play), the run fails (status 1) when no car appears within this many game seconds.
+  float noCarTimeout = 3;
+  bool requireCar = false;
+  // While set, the car drives at this object as fast as it can (to ram it),
+  // aiming where it will be, round obstacles by the navigation mesh; it never
+  // slows for the target, breaking away for a new run when it is too near and too slow.
+  Ref<Transform> chaseTarget;
+  float chaseLead = 0.5f;     // at most this many seconds of the target's motion to aim ahead
+  float runUpDistance = 16;   // nearer than this and too slow to win the crash, it breaks away for a run-up
+  // The crash goes to the faster car: its km/h must beat the target's speed
+  // (body speed x 3) by this much, or it keeps clear.
+  float safeMargin = 12;
   std::FILE* out = stdout;  // where the report lines go; null: nowhere
 
   // What the run has shown so far.
@@ -46,6 +62,10 @@ class Autopilot : public Component {
 
   CarController* driven() const;
   WaypointRoute* route();
+  // Drives `r` from now on (its nearest waypoint ahead first); null: by routeName again.
+  void SetRoute(WaypointRoute* r);
+  // The car points steeply up or down, or leans far over: no steering by heading.
+  static bool Steep(const CarController& c);
   std::string ReportLine() const;
   std::string SummaryLine() const;
 
@@ -57,11 +77,15 @@ class Autopilot : public Component {
   void attach(CarController* c);
   void detach();
   void drive(CarController& c, float dt);
+  void chase(CarController& c, Transform& target, float dt);
+  Vector3 escapePoint(CarController& c, Vector3 from) const;
+  float clearance(CarController& c, Vector3 direction, float length) const;
   void putBack(CarController& c);
   void say(const std::string& line) const;
 
   Ref<CarController> attached_;
   Ref<WaypointRoute> route_;
+  bool fixedRoute_ = false;  // set by SetRoute: kept even while its object is off
   int enterListener_ = 0, exitListener_ = 0;
   int next_ = -1;
   std::vector<Vector3> path_;  // the way to the route, while it is far
@@ -69,6 +93,13 @@ class Autopilot : public Component {
   float stuckTime_ = 0, reverseTime_ = 0, flippedTime_ = 0, outsideTime_ = 0, sinceReport_ = 0, spell_ = 0;
   bool outside_ = false;
   bool lapsDone_ = false;
+  float carlessTime_ = 0;
+  // Chasing.
+  Ref<Transform> chased_;
+  Vector3 chasedLast_, chasedVelocity_;
+  std::vector<Vector3> chasePath_;
+  float replanIn_ = 0, escapeTime_ = 0, reverseSteer_ = 0, sinceReverse_ = 100;
+  Vector3 escapeFrom_, escapeAim_, stuckFrom_;
 };
 
 // Adds an autopilot that survives scene loads and drives the player's car.

@@ -25,6 +25,11 @@ constexpr float kTcsSlip = 0.2f;             // forward slip the traction contro
 constexpr float kAbsSlip = 0.25f;            // lock-up the anti-lock brakes allow
 }  // namespace
 
+VehicleSignal<CarController&>& CarController::onCarAwake() {
+  static VehicleSignal<CarController&> signal;
+  return signal;
+}
+
 void CarController::Awake() {
   body_ = GetComponent<Rigidbody>();
   if (!body_)
@@ -39,6 +44,7 @@ void CarController::Awake() {
   if (wheels_.size() >= 2 && front > rear) wheelbase_ = front - rear;
   ownHandling_ = handling;
   ApplyBehaviour();
+  onCarAwake().Invoke(*this);
 }
 
 void CarController::OnEnable() { haveYaw_ = false; }

@@ -109,6 +109,10 @@ class CarController : public Component {
   VehicleSignal<Collider*> onTriggerEnter;
   VehicleSignal<Collider*> onTriggerExit;
 
+  // Told of every car controller as it wakes, after it found its wheels (the
+  // game fits its own parts to the package's cars through it).
+  static VehicleSignal<CarController&>& onCarAwake();
+
   // The speed value: the body's speed in km/h (whichever way it moves).
   float speed() const;
   // The effective boost: 1 while no nitro burns, nitroFactor while it does.

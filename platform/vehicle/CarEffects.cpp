@@ -12,9 +12,7 @@
 #include "physics/WheelHit.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleSystem.h"
-#include "vehicle/CarController.h"
 #include "vehicle/SurfaceMap.h"
-#include "vehicle/VehicleWheel.h"
 
 namespace wv {
 namespace {
@@ -46,7 +44,15 @@ ParticleSystem* CarEffects::make(const AssetRef<Template>& t, Vector3 local, Ref
 }
 
 void CarEffects::Awake() {
-  car_ = GetComponent<CarController>();
+  body_ = GetComponent<Rigidbody>();
+  // Front wheels first, so the rear ones throw the last dust of each step.
+  std::vector<WheelCollider*> wheels = gameObject()->GetComponentsInChildren<WheelCollider>(true);
+  Transform* self = transform();
+  std::stable_sort(wheels.begin(), wheels.end(), [self](WheelCollider* a, WheelCollider* b) {
+    return self->InverseTransformPoint(a->transform()->position()).z >
+           self->InverseTransformPoint(b->transform()->position()).z;
+  });
+  for (WheelCollider* w : wheels) wheels_.emplace_back(w);
   make(dust, Vector3::zero(), dust_);
   make(sparks, Vector3::zero(), sparks_);
   for (auto* ps : {make(smoke, engine, smoke_), make(flames, engine, flames_)})
@@ -56,26 +62,13 @@ void CarEffects::Awake() {
     }
 }
 
-void CarEffects::Start() {
-  if (CarController* car = car_.get()) {
-    Ref<CarEffects> self(this);
-    listener_ = car->onCollisionEnter.AddListener([self](const Collision& c) {
-      if (CarEffects* e = self.get()) e->hit(c);
-    });
-  }
-}
-
-void CarEffects::OnDestroy() {
-  if (CarController* car = car_.get(); car && listener_) car->onCollisionEnter.RemoveListener(listener_);
-  listener_ = 0;
-}
 
 ParticleSystem* CarEffects::dustSystem() const { return dust_.get(); }
 ParticleSystem* CarEffects::sparkSystem() const { return sparks_.get(); }
 ParticleSystem* CarEffects::smokeSystem() const { return smoke_.get(); }
 ParticleSystem* CarEffects::flameSystem() const { return flames_.get(); }
 
-void CarEffects::hit(const Collision& c) {
+void CarEffects::OnCollisionEnter(const Collision& c) {
   ParticleSystem* ps = sparks_.get();
   if (!ps || c.contacts.empty()) return;
   float impact = c.relativeVelocity.magnitude();
@@ -89,18 +82,17 @@ void CarEffects::hit(const Collision& c) {
 
 void CarEffects::FixedUpdate() {
   ParticleSystem* ps = dust_.get();
-  CarController* car = car_.get();
-  if (!ps || !car || wrecked_) return;
+  Rigidbody* body = body_.get();
+  if (!ps || wrecked_) return;
   float dt = Time::fixedDeltaTime();
-  const auto& wheels = car->wheels();
-  for (size_t i = 0; i < wheels.size() && i < 8; ++i) {
-    WheelCollider* w = wheels[i] ? wheels[i]->wheelCollider() : nullptr;
+  for (size_t i = 0; i < wheels_.size() && i < 8; ++i) {
+    WheelCollider* w = wheels_[i].get();
     WheelHit hit;
     if (!w || !w->GetGroundHit(hit)) continue;
     Dust d = DustOf(SurfaceMap::At(hit.point, hit.collider));
     if (d.amount <= 0) continue;
     // The ground's speed under the tyre and how much it slides make the dust.
-    Vector3 v = car->rigidbody() ? car->rigidbody()->GetPointVelocity(hit.point) : Vector3::zero();
+    Vector3 v = body ? body->GetPointVelocity(hit.point) : Vector3::zero();
     float speed = v.magnitude();
     float slide = std::min(1.0f, std::fabs(hit.sidewaysSlip) + std::max(0.0f, std::fabs(hit.forwardSlip) - 0.2f));
     float share = std::clamp((speed - dustSpeed) / 14.0f, 0.0f, 1.0f);
@@ -141,12 +133,27 @@ void CarEffects::Wreck() {
     Destroy(fx, wreckSeconds);
   }
   // The body and wheels burn black; the lamps go out with them.
+  charredFrom_.clear();
   for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>()) {
     if (Material* m = r->ownMaterial()) {
+      charredFrom_.push_back({Ref<MeshRenderer>(r), m->color, m->specular});
       m->color = m->color * charred;
       m->specular *= 0.2f;
     }
   }
+  Update();
+}
+
+void CarEffects::Repair() {
+  for (const Tint& t : charredFrom_)
+    if (MeshRenderer* r = t.renderer.get())
+      if (Material* m = r->ownMaterial()) {
+        m->color = t.color;
+        m->specular = t.specular;
+      }
+  charredFrom_.clear();
+  wrecked_ = false;
+  damage = 0;
   Update();
 }
 

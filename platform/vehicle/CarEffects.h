@@ -10,8 +10,12 @@
 //            sparks, flying debris), the car charred and burning
 // The game tells it how hurt the car is through `damage` (0 intact .. 1
 // wrecked), e.g. each frame from its health: damage = 1 - health / maxHealth;
-// and calls Wreck() (also by name) when the car is wrecked. A template left
-// empty leaves that effect out.
+// and calls Wreck() (also by name) when the car is wrecked, Repair() when it
+// is given a new life. A template left empty leaves that effect out.
+// It works on any car: the wheels are the WheelColliders under it, the body
+// its Rigidbody, the hits the collisions its object receives.
+#include <vector>
+
 #include "core/Assets.h"
 #include "core/Component.h"
 #include "core/Object.h"
@@ -21,9 +25,11 @@
 
 namespace wv {
 
-class CarController;
-class ParticleSystem;
 class Collision;
+class MeshRenderer;
+class ParticleSystem;
+class Rigidbody;
+class WheelCollider;
 
 class CarEffects : public Component {
  public:
@@ -42,6 +48,8 @@ class CarEffects : public Component {
   float wreckSeconds = 12;  // the wreck effect's life (game seconds)
 
   void Wreck();
+  // Back to an intact car: no damage, its own colours again (a revive).
+  void Repair();
   bool wrecked() const { return wrecked_; }
   // What the systems are (null when the template was left out); tests read them.
   ParticleSystem* dustSystem() const;
@@ -50,19 +58,23 @@ class CarEffects : public Component {
   ParticleSystem* flameSystem() const;
 
   void Awake() override;
-  void Start() override;
   void FixedUpdate() override;
   void Update() override;
-  void OnDestroy() override;
+  void OnCollisionEnter(const Collision& collision) override;
 
  private:
   ParticleSystem* make(const AssetRef<Template>& t, Vector3 local, Ref<ParticleSystem>& slot);
-  void hit(const Collision& c);
+  struct Tint {
+    Ref<MeshRenderer> renderer;
+    Color color;
+    float specular;
+  };
 
-  Ref<CarController> car_;
+  Ref<Rigidbody> body_;
+  std::vector<Ref<WheelCollider>> wheels_;
   Ref<ParticleSystem> dust_, sparks_, smoke_, flames_;
+  std::vector<Tint> charredFrom_;  // each renderer's colours before the wreck
   float carry_[8] = {};
-  int listener_ = 0;
   bool wrecked_ = false;
 };
 

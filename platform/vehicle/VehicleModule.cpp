@@ -1,6 +1,7 @@
 #include "vehicle/VehicleModule.h"
 
 #include "core/TypeRegistry.h"
+#include "vehicle/VehicleNetworkSync.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/BehaviourPreset.h"
 #include "vehicle/CarController.h"
@@ -68,7 +69,8 @@ void RegisterVehicleTypes() {
       .field("sparkSpeed", &CarEffects::sparkSpeed)
       .field("charred", &CarEffects::charred)
       .field("wreckSeconds", &CarEffects::wreckSeconds)
-      .method("Wreck", &CarEffects::Wreck);
+      .method("Wreck", &CarEffects::Wreck)
+      .method("Repair", &CarEffects::Repair);
 
   reg.StructType<BehaviourPreset>("BehaviourPreset")
       .field("forwardGrip", &BehaviourPreset::forwardGrip)
@@ -212,6 +214,11 @@ void RegisterVehicleTypes() {
       .field("outOfBoundsTag", &Autopilot::outOfBoundsTag)
       .field("recoverAfter", &Autopilot::recoverAfter)
       .field("useNitro", &Autopilot::useNitro);
+  reg.ComponentType<VehicleNetworkSync>("VehicleNetworkSync")
+      .field("isDead", &VehicleNetworkSync::isDead)
+      .field("followRate", &VehicleNetworkSync::followRate)
+      .field("teleportDistance", &VehicleNetworkSync::teleportDistance)
+      .field("maxExtrapolation", &VehicleNetworkSync::maxExtrapolation);
 }
 
 }  // namespace wv

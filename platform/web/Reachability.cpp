@@ -2,9 +2,8 @@
 
 #include <curl/curl.h>
 
-#include <fstream>
-#include <sstream>
 
+#include "core/Files.h"
 #include "web/CurlGlobal.h"
 
 namespace wv {
@@ -17,10 +16,9 @@ int64_t NowMs() {
 }
 
 std::string ReadProcFile(const char* path) {
-  std::ifstream in(path);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string text;
+  ReadFileCapped(path, FileCaps::kSmallJson, text);
+  return text;
 }
 
 }  // namespace

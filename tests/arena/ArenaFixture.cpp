@@ -5,9 +5,16 @@
 #include <fstream>
 
 #include "arena/ArenaModule.h"
+#include "arena/ReadyToGO.h"
 #include "audio/AudioModule.h"
+#include "audio/SoundMixer.h"
+#include "combat/CombatModule.h"
+#include "core/Time.h"
+#include "destructible/Destructible.h"
 #include "input/Input.h"
 #include "math/Mathf.h"
+#include "math/Random.h"
+#include "minimap/MiniMap.h"
 #include "nav/Navigation.h"
 #include "physics/PhysicsService.h"
 #include "profile/MConstants.h"
@@ -18,6 +25,8 @@
 #include "vehicle/VehicleModule.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/VehicleSettings.h"
+#include "effects/EffectsModule.h"
+#include "tween/TweenModule.h"
 
 namespace wv::test {
 
@@ -41,29 +50,48 @@ ArenaTest::ArenaTest() {
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
+  RegisterMiniMapTypes();
   RegisterVehicleTypes();
+  RegisterDestructibleTypes();
   RegisterProfileTypes();
   RegisterSharedUtilityTypes();
+  RegisterCombatTypes();
   RegisterArenaTypes();
+  RegisterTweenTypes();
+  RegisterEffectsTypes();
   InstallInput(world.engine());
   InstallPhysics(world.engine());
   InstallNavigation(world.engine());
+  // The HUD is drawn headless: its widgets are laid out and take clicks.
+  RenderOptions render;
+  render.headless = true;
+  InstallRenderer(world.engine(), render);
+  InstallUi(world.engine());
   VehicleSettings::Reset();
   Input::Reset();
-  MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+  Random::InitState(11);
+  // Free driving: the arena's ground and routes without a level's enemies.
+  MConstants::CurrentGameMode = MConstants::GAME_MODES::FREE;
   MConstants::CurrentLevelNumber = 14;
 }
 
 ArenaTest::~ArenaTest() {
   VehicleSettings::Reset();
   Input::Reset();
+  Time::SetTimeScale(1);
+  SoundMixer::SetVolume(1);
   MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
   MConstants::CurrentLevelNumber = 14;
+  MConstants::isGameOver = MConstants::isPlayerWin = MConstants::isTimeOver = MConstants::isTimeStart = false;
 }
 
-void ArenaTest::LoadArena() {
+void ArenaTest::LoadArena(bool pressStart) {
   std::string err;
   ASSERT_TRUE(world.engine().LoadSceneNow("WhirlPoolDerby", &err)) << err;
+  if (!pressStart) return;
+  // Past the start screen, as the player's tap on its button.
+  world.Step(1);
+  if (auto* ready = FindObjectOfType<ReadyToGO>()) ready->StartGame();
 }
 
 CarController* ArenaTest::SpawnCar(int n, Vector3 position, float yaw) {

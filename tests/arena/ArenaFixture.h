@@ -20,7 +20,9 @@ class ArenaTest : public ::testing::Test {
   ArenaTest();
   ~ArenaTest() override;
 
-  void LoadArena();
+  // Loads "WhirlPoolDerby" in the session's mode (free driving unless a test
+  // says otherwise) and, unless told not to, starts play past the start screen.
+  void LoadArena(bool pressStart = true);
   // Spawns PlayerCarN at the pose (not the player's), externally driven, settled.
   CarController* SpawnCar(int n, Vector3 position, float yaw);
   void Steps(int n) { world.Step(n, 0.02); }

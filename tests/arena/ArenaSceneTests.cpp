@@ -122,3 +122,24 @@ TEST_F(ArenaTest, ACarThatLeavesTheIslandOnAnySideLandsInAnOutOfBoundsVolume) {
 
 }  // namespace
 }  // namespace wv::test
+
+namespace wv::test {
+namespace {
+
+TEST_F(ArenaTest, TheBreakablePropsSettleOnTheIslandAndStayWhole) {
+  LoadArena();
+  SceneObject* props = SceneObject::Find("Breakables");
+  ASSERT_NE(props, nullptr);
+  ASSERT_GE(props->transform()->childCount(), 30);
+  Steps(150);  // 3 s to settle
+  for (Transform* p : props->transform()->children()) {
+    Vector3 at = p->position();
+    EXPECT_GT(at.y, -0.5f) << p->gameObject()->name() << " fell off the island";
+    EXPECT_LT(std::fabs(at.x), 315) << p->gameObject()->name();
+    EXPECT_LT(std::fabs(at.z), 145) << p->gameObject()->name();
+    EXPECT_TRUE(p->gameObject()->activeSelf()) << p->gameObject()->name() << " broke by itself";
+  }
+}
+
+}  // namespace
+}  // namespace wv::test

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "ArenaFixture.h"
+#include "core/Time.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/WaypointRoute.h"
@@ -31,11 +32,12 @@ TEST_F(ArenaTest, TheAutopilotDrivesRoundTheBowlAndOverARampAndReports) {
   std::FILE* report = std::tmpfile();
   pilot->out = report;
   LoadArena();
-  world.Step(90 * 60);  // 90 s at 60 frames a second
+  // 90 s of game time (a ramp's camera slows the game down for a while).
+  for (int i = 0; i < 120 * 60 && Time::time() < 90 - 1e-3f; ++i) world.Step(1);
   CarController* car = VehicleRegistry::activePlayerVehicle();
   ASSERT_NE(car, nullptr);
   EXPECT_TRUE(car->externalController);
-  // Level 14 starts on the circuit: the route is a drive away; then at least one lap.
+  // Free driving starts at a level's start pose, the route a drive away; then at least one lap.
   EXPECT_GE(pilot->waypointsPassed, 30);
   EXPECT_GT(pilot->longestAirborne, 0.3f) << "over the table-top";
   EXPECT_EQ(pilot->outOfBounds, 0);
@@ -81,7 +83,7 @@ TEST_F(ArenaTest, TheAutopilotCountsAFallAndPutsTheCarBackWhenNobodyElseDoes) {
   Steps(5);
   CarController* car = VehicleRegistry::activePlayerVehicle();
   ASSERT_NE(car, nullptr);
-  // The level's own reset first: the stand-in puts the car back and the autopilot only counts.
+  // The level's own reset first: the car spawner puts the car back and the autopilot only counts.
   car->Teleport({0, -1, 200}, Quaternion::identity());
   Steps(100);
   EXPECT_EQ(pilot->outOfBounds, 1);
@@ -90,8 +92,8 @@ TEST_F(ArenaTest, TheAutopilotCountsAFallAndPutsTheCarBackWhenNobodyElseDoes) {
   auto lines = LinesOf(report);
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                           [](const std::string& l) { return l.rfind("autopilot: out of bounds at (", 0) == 0; }));
-  // Without the stand-in the car would stay in the lake: the autopilot puts it back on its route.
-  DestroyImmediate(SceneObject::Find("ArenaStandIn"));
+  // Without the spawner the car would stay in the lake: the autopilot puts it back on its route.
+  DestroyImmediate(SceneObject::Find("PlayerCarSpawner"));
   car->Teleport({0, -1, 200}, Quaternion::identity());
   Steps(200);
   EXPECT_EQ(pilot->outOfBounds, 2);

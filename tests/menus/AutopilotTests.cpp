@@ -1,4 +1,5 @@
-// The game's headless autopilot walks the real menus into the arena and back.
+// The game's headless autopilot walks the real menus into level 1, plays it to
+// its results and comes back to the garage.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -39,7 +40,7 @@ void ExpectInOrder(const std::string& out, const std::vector<std::string>& lines
   }
 }
 
-TEST(Autopilot, WalksTheMenusIntoTheArenaAndBackPrintingWhatItReachesAndChanges) {
+TEST(Autopilot, WalksTheMenusIntoLevelOnePlaysItAndComesBackPrintingWhatItReachesAndChanges) {
   struct Case {
     const char* what;
     const char* settings;
@@ -49,8 +50,7 @@ TEST(Autopilot, WalksTheMenusIntoTheArenaAndBackPrintingWhatItReachesAndChanges)
                  Case{"the content's adverts", "", true}}) {
     SCOPED_TRACE(c.what);
     std::string data = TempDir(std::string("autopilot-data-") + (c.adverts ? "ads" : "plain"));
-    GameRun r = RunGame("--headless --autopilot --frames 6000 --seed 3" + std::string(c.settings) + " --data-dir " +
-                        data + " --content-dir " + MenuContent());
+    GameRun r = RunGame("--headless --autopilot --frames 40000 --seed 3" + std::string(c.settings) + " --data-dir " + data);
     EXPECT_EQ(r.status, 0) << r.out;
     // A new player: the name prompt, then main menu -> garage -> an upgrade of
     // car 1 (car 2 costs more gold than a new player has) -> modes -> levels -> level 1.
@@ -61,8 +61,15 @@ TEST(Autopilot, WalksTheMenusIntoTheArenaAndBackPrintingWhatItReachesAndChanges)
                                       "profile PlayerCash 3000 -> 2500", "profile car 1 Speed 90 -> 99",
                                       "profile car 1 UpgradeLevel 0 -> 1", "panel MODE_SELCT_MENU"};
     if (c.adverts) lines.insert(lines.end(), {"dialog VIEWING_AD", "advert on screen", "advert closed"});
-    lines.insert(lines.end(), {"panel ENVIORNMENT_SELECTION", "dialog LOADING", "scene WhirlPoolDerby", "back",
-                               "scene UIScene", "panel MAIN_MENU", "walk done"});
+    lines.insert(lines.end(), {"panel ENVIORNMENT_SELECTION", "dialog LOADING", "scene WhirlPoolDerby",
+                               "click Hud/MissionInfo/Box/Start", "level 1 start: enemies 2", "kill 1/2", "kill 2/2"});
+    ExpectInOrder(r.out, lines);
+    // The results, paid into the profile; then the garage, as the results' GARAGE button leads.
+    size_t result = r.out.find("autopilot: result WON stars ");
+    ASSERT_NE(result, std::string::npos) << r.out;
+    lines = {"click Hud/Results/Box/Garage", "scene UIScene", "panel VEHICLE_MENU", "profile LastUnlockedLevel 1 -> 2",
+             "walk done"};
+    ExpectInOrder(r.out.substr(result), lines);
     ExpectInOrder(r.out, lines);
     EXPECT_EQ(r.out.find("stopped"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("advert") != std::string::npos, c.adverts) << r.out;

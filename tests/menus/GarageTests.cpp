@@ -2,10 +2,14 @@
 // drive-away, the upgrade figures and bars, and purchases at exact prices.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "MenuFixture.h"
 #include "core/Text.h"
-#include "menus/ProfileRecords.h"
 #include "menus/VehicleMenuManager.h"
+#include "profile/PlayerDataController.h"
+#include "profile/ProfileRecords.h"
+#include "profile/SaveFailureDialog.h"
 #include "ui/Image.h"
 #include "ui/UiDriver.h"
 
@@ -174,6 +178,33 @@ TEST_F(Garage, PurchasesAtTheExactPriceLeaveNothingAndOneShortOpensTheShortfall)
   std::vector<std::string> events = Events();
   EXPECT_EQ(std::count(events.begin(), events.end(), R"(Unlock {"CarId":"2"})"), 1);
   EXPECT_EQ(std::count(events.begin(), events.end(), "VehicleMenuPlay {}"), 1);
+}
+
+TEST_F(Garage, AnUnlockThatCannotBeSavedTakesNoGoldAndSaysWhy) {
+  car(2).isLocked = true;
+  car(2).UnlockPrice = 1500;
+  profile().PlayerGold = 2000;
+  Reenter();
+  Open(2);
+  Click(kGarage + "Play");
+  ASSERT_TRUE(Shown(kDialogs + "CarUnlock"));
+  const int32_t savedGold = Saved().PlayerGold;
+  // From here on saving fails: the data folder's save file sits under a plain file.
+  std::ofstream(world.dataDir() + "/blocker") << "x";
+  PlayerDataController::Instance->fileName = "/blocker/GameState.Gd";
+  Click(kDialogs + "CarUnlock/Box/Confirm");
+  EXPECT_EQ(profile().PlayerGold, 2000);
+  EXPECT_TRUE(car(2).isLocked);
+  PlayerDataController::Instance->fileName = "/GameState.Gd";
+  EXPECT_EQ(Saved().PlayerGold, savedGold);
+  EXPECT_TRUE((*Saved().CarsList)[1]->isLocked);
+  EXPECT_TRUE(Shown(kGarage + "CarLock"));
+  SaveFailureDialog* dialog = PlayerDataController::Instance->saveFailureDialog.get();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isShowing());
+  EXPECT_NE(dialog->message().find("Not a directory"), std::string::npos) << dialog->message();
+  std::vector<std::string> events = Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), R"(Unlock {"CarId":"2"})"), 0) << "nothing was bought";
 }
 
 TEST_F(Garage, TheButtonsFollowTheSelectedCarsState) {

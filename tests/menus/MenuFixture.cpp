@@ -5,6 +5,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AnalyticsReporter.h"
+#include "ads/PromoModule.h"
 #include "adsdk/AdSdk.h"
 #include "adsdk/HouseAdService.h"
 #include "analytics/AnalyticsService.h"
@@ -17,6 +18,7 @@
 #include "input/Input.h"
 #include "menus/MenuModule.h"
 #include "menus/OutOfCashMenu.h"
+#include "online/OnlineModule.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
 #include "profile/PlayerDataFile.h"
@@ -25,10 +27,13 @@
 #include "profile/UtilityTypes.h"
 #include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
+#include "rooms/RoomService.h"
 #include "ui/Text.h"
 #include "ui/Ui.h"
 #include "ui/UiDriver.h"
 #include "web/WebService.h"
+#include "effects/EffectsModule.h"
+#include "tween/TweenModule.h"
 
 namespace wv::test {
 
@@ -61,7 +66,12 @@ void RegisterMenuSceneTypes() {
   RegisterAnalyticsTypes();
   RegisterAdSdkTypes();
   RegisterAdsTypes();
+  RegisterPromoTypes();
   RegisterMenuTypes();
+  RegisterTweenTypes();
+  RegisterEffectsTypes();
+  RegisterRoomsTypes();
+  RegisterOnlineTypes();
 }
 
 namespace {

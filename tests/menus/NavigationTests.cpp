@@ -135,12 +135,12 @@ TEST_F(Navigation, WhileLeavingIsDisabledTheBackKeyDoesNothing) {
   Back();
   EXPECT_FALSE(menu().isSubMenuVisible);  // no exit dialog either
 
-  // The lobby's own back button on the lobby panel is refused too; elsewhere it works.
+  // The on-screen back button on the lobby panel is refused too; elsewhere it works.
   menu().showMenu(MenuNames::PLAYER_LOBBY);
-  Click(kPanels + "Lobby/Leave");
+  Click("Canvas/Header/BackButton");
   EXPECT_EQ(ShownPanels(), Names{"Lobby"});
   menu().isLeaveEnable = true;
-  Click(kPanels + "Lobby/Leave");
+  Click("Canvas/Header/BackButton");
   EXPECT_EQ(ShownPanels(), Names{"MainMenu"});
 }
 
@@ -273,6 +273,7 @@ TEST_F(Navigation, OutwardActionsOpenAddressesAndSendTheirEvents) {
                                                 R"(FreeGold {"position":"MainMenu"})"}));
 
   Click(kPanels + "MainMenu/Exit");
+  EXPECT_EQ(TextOf(kDialogs + "Exit/Box/Message"), "Do you really want to quit the game?");  // it quits
   Click(kDialogs + "Exit/Box/No");
   EXPECT_FALSE(world.engine().quitRequested());
   Click(kPanels + "MainMenu/Exit");

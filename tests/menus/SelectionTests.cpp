@@ -5,8 +5,8 @@
 #include "MenuFixture.h"
 #include "menus/LevelSelectionMenuManager.h"
 #include "menus/Loading.h"
-#include "menus/ProfileRecords.h"
 #include "profile/MConstants.h"
+#include "profile/ProfileRecords.h"
 #include "ui/Image.h"
 
 namespace wv::test {

@@ -1,12 +1,16 @@
 // The settings dialog and the reward dialogs on the real menu scene.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "MenuFixture.h"
 #include "audio/SoundMixer.h"
 #include "core/Time.h"
 #include "input/DrivingControls.h"
 #include "input/Input.h"
 #include "menus/SettingMenuManger.h"
+#include "profile/PlayerDataController.h"
+#include "profile/SaveFailureDialog.h"
 #include "render/GraphicsQuality.h"
 #include "ui/Slider.h"
 #include "ui/Toggle.h"
@@ -129,6 +133,38 @@ TEST_F(Settings, TheCongratulationsRewardIsPaidOnCollectAndSaved) {
   EXPECT_EQ(profile().PlayerGold, gold + 50);
   EXPECT_EQ(Saved().PlayerGold, gold + 50);
   EXPECT_EQ(TextOf("Canvas/Header/Gold/Amount"), std::to_string(gold + 50));
+}
+
+// Saving into a folder that is a file fails every time from here on.
+void BreakSaving(TestWorld& world) {
+  std::ofstream(world.dataDir() + "/blocker") << "x";
+  PlayerDataController::Instance->fileName = "/blocker/GameState.Gd";
+}
+
+TEST_F(Settings, ASoundChoiceThatCannotBeSavedIsNotMadeAndTheDialogSaysWhy) {
+  Open();
+  BreakSaving(world);
+  Click(kSettings + "Sound/Box");
+  EXPECT_TRUE(Get<Toggle>(kSettings + "Sound/Box")->isOn) << "the switch goes back";
+  EXPECT_EQ(SoundMixer::volume(), 1.0f);
+  EXPECT_TRUE(profile().isSoundOn);
+  SaveFailureDialog* dialog = PlayerDataController::Instance->saveFailureDialog.get();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isShowing());
+  EXPECT_NE(dialog->message().find("Not a directory"), std::string::npos) << dialog->message();
+}
+
+TEST_F(Settings, ARewardThatCannotBeSavedIsNotPaid) {
+  int gold = profile().PlayerGold;
+  const int32_t savedGold = Saved().PlayerGold;
+  menu().showSubMenu(SubMenuNames::CONGRATS_POPUP);
+  BreakSaving(world);
+  Click(kDialogs + "Congrats/Box/Collect");
+  EXPECT_EQ(profile().PlayerGold, gold);
+  PlayerDataController::Instance->fileName = "/GameState.Gd";
+  EXPECT_EQ(Saved().PlayerGold, savedGold);
+  EXPECT_TRUE(PlayerDataController::Instance->saveFailureDialog->isShowing());
+  EXPECT_EQ(world.engine().exitCode(), 1) << "a headless run ends failed";
 }
 
 }  // namespace

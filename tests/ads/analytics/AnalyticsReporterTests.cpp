@@ -56,7 +56,7 @@ TEST_F(Reporting, TheCatalogueSendsEachNameAndKeyExactly) {
       {PauseRetry(), "PauseRetry", "{}"},
       {Upgrade(4), "Upgrade", R"({"CarId":"4"})"},
       {Unlock(7), "Unlock", R"({"CarId":"7"})"},
-      {ShowRewardedAdd(), "ShowRewardedAdd", R"({"Positon":"Garage"})"},
+      {ShowRewardedAdd("Garage"), "ShowRewardedAdd", R"({"Positon":"Garage"})"},
       {*ChangeController(0), "ChangeController", R"({"ControllerType":"Buttons"})"},
       {*ChangeController(1), "ChangeController", R"({"ControllerType":"Tilt"})"},
       {*ChangeController(2), "ChangeController", R"({"ControllerType":"Steering"})"},

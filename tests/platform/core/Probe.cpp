@@ -22,6 +22,9 @@ void RegisterProbeTypes() {
       .field("offset", &Linker::offset)
       .field("tint", &Linker::tint);
   r.ComponentType<Idle>("Idle");
+  r.ComponentType<Checked>("Checked").field("ready", &Checked::ready).validate([](const Checked& c) {
+    return c.ready ? std::string() : std::string("is not ready");
+  });
 }
 
 }  // namespace wv::test

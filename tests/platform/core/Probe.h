@@ -45,6 +45,13 @@ class Linker : public Component {
   Color tint;
 };
 
+// A component whose validation refuses it until `ready` is set.
+class Checked : public Component {
+ public:
+  bool ready = false;
+  void Awake() override { Events().push_back(name() + ":Awake"); }
+};
+
 // A plain component with no per-frame work.
 class Idle : public Component {};
 

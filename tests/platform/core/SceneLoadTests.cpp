@@ -163,6 +163,29 @@ TEST_F(SceneLoad, TemplateInstanceInASceneTakesOverrides) {
   EXPECT_EQ(left->transform()->position(), Vector3(-2, 0, 0));
 }
 
+TEST_F(SceneLoad, ValidationRunsAfterOverridesAndFailsTheWholeLoad) {
+  // A component its type refuses: the load fails naming the object and the
+  // component, and nothing of the scene was awoken.
+  std::string err = LoadError(R"({"objects": [{"name": "Ok", "components": [{"$type": "Probe"}]},
+    {"name": "A", "children": [{"name": "B", "components": [{"$type": "Checked"}]}]}]})");
+  for (const char* f : {"bad.json", "object 'A/B'", "component 'Checked'", "is not ready"})
+    EXPECT_NE(err.find(f), std::string::npos) << err;
+  EXPECT_TRUE(Events().empty());
+  EXPECT_FALSE(SceneObject::Find("Ok"));
+
+  // The template alone is refused; a scene entry that mends it with an override is not.
+  ASSERT_TRUE(world.Load(R"({"objects": [{"template": "Unready", "name": "Fixed",
+    "components": [{"$type": "Checked", "ready": true}]}]})"));
+  EXPECT_TRUE(SceneObject::Find("Fixed/Part"));
+  auto tmpl = Assets::Load<Template>("Unready", &err);
+  ASSERT_TRUE(tmpl) << err;
+  LogCapture capture;
+  EXPECT_EQ(SceneObject::Instantiate(*tmpl), nullptr);
+  EXPECT_EQ(SceneObject::Instantiate(*tmpl, Vector3(1, 0, 0), Quaternion::identity()), nullptr);
+  EXPECT_TRUE(capture.Contains("Unready.json"));
+  EXPECT_FALSE(SceneObject::Find("Unready(Clone)"));
+}
+
 TEST(ProjectFile, MalformedProjectsAreRejectedWithAReason) {
   struct Case {
     const char* json;

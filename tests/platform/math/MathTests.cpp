@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "math/AnimationCurve.h"
 #include "math/Color.h"
 #include "math/Mathf.h"
 #include "math/Matrix4x4.h"
@@ -186,3 +187,18 @@ TEST(Random, SeededRangesAndDistribution) {
 }
 
 }  // namespace
+
+TEST(AnimationCurve, HermitePiecesHoldTheirEnds) {
+  AnimationCurve flat;  // flat tangents: an ease in and out between the keys
+  flat.keys = {{0, 1, 0, 0}, {10, 3, 0, 0}, {20, 3, 0, 0}};
+  AnimationCurve line = AnimationCurve::Linear(0, 0, 4, 2);
+  struct Case {
+    const AnimationCurve* curve;
+    float at, want;
+  } cases[] = {
+      {&flat, -5, 1}, {&flat, 0, 1}, {&flat, 5, 2}, {&flat, 2.5f, 1 + 2 * 0.15625f}, {&flat, 10, 3},
+      {&flat, 15, 3}, {&flat, 99, 3}, {&line, 1, 0.5f}, {&line, 3, 1.5f}, {&line, 8, 2},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(c.curve->Evaluate(c.at), c.want, 1e-5f) << c.at;
+  EXPECT_EQ(AnimationCurve().Evaluate(3), 0);
+}

@@ -223,11 +223,18 @@ TEST_F(NavTest, BadSettingsAreReportedAndOversizedBakesRefused) {
   EXPECT_TRUE(Navigation::hasNavMesh());  // with the defaults
   ASSERT_TRUE(world.Load(Arena("", R"("navigation": {"bake": false})")));
   EXPECT_FALSE(Navigation::hasNavMesh());
-  // 3 km at 0.05 m cells would be 3600 million cells.
-  ASSERT_TRUE(world.Load(R"({"settings": {"navigation": {"cellSize": 0.05}}, "objects": [{"name": "Plain",
-    "static": true, "components": [{"$type": "BoxCollider", "size": [3000, 1, 3000]}]}]})"));
-  EXPECT_FALSE(Navigation::hasNavMesh());
-  EXPECT_TRUE(world.log().Contains("raise navigation.cellSize"));
+  // 3 km at 0.05 m cells would be 3600 million cells: the scene does not load, and the
+  // message names the collider that spans so much.
+  std::string err;
+  EXPECT_FALSE(world.engine().LoadSceneFromJson(R"({"settings": {"navigation": {"cellSize": 0.05}}, "objects": [
+    {"name": "Kerb", "static": true, "components": [{"$type": "BoxCollider", "size": [3, 1, 3]}]},
+    {"name": "Plain", "static": true, "components": [{"$type": "BoxCollider", "size": [3000, 1, 3000]}]}]})",
+                                                "Vast", &err));
+  EXPECT_NE(err.find("Vast: object 'Plain': component 'BoxCollider': no navigation mesh can be baked"),
+            std::string::npos) << err;
+  EXPECT_NE(err.find("raise navigation.cellSize"), std::string::npos) << err;
+  EXPECT_EQ(world.engine().activeScene()->name(), "Test");  // the scene before stays
+  EXPECT_FALSE(SceneObject::Find("Plain"));
 }
 
 struct Lines : DebugLineSink {

@@ -58,7 +58,7 @@ TEST_F(MeshColliderTest, AnUnusableMeshFileFailsTheSceneLoadNamingTheFileAndTheF
     const char* mesh;
     const char* fragment;
   } cases[] = {
-      {"test/missing", "asset 'test/missing' not found"},
+      {"test/missing", "asset 'test/missing' cannot be loaded: cannot open"},
       {"../templates/TestCar", "bad mesh name \"../templates/TestCar\""},
       {"test/truncated", "test/truncated.json: "},
       {"test/no_triangles", "test/no_triangles.json: \"triangles\" is missing"},

@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "physics/BoxCollider.h"
 #include "physics/Physics.h"
+#include "core/Text.h"
+#include "math/Random.h"
 
 namespace wv::test {
 namespace {
@@ -187,6 +191,56 @@ TEST_F(QueryTest, QueriesSeeNewCollidersAtOnceAndMovedOnesAfterASync) {
   Physics::SyncTransforms();
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, kInf, LayerMask::Everything, kIgnore));
   EXPECT_EQ(Name(hit), "Far");
+}
+
+}  // namespace
+}  // namespace wv::test
+
+namespace wv::test {
+namespace {
+
+TEST_F(QueryTest, ABatchOfRaysFindsWhatEachRayWouldFindAlone) {
+  // Rays from around the scene, most aimed near one of its objects, some short,
+  // some unlimited, with every mask and trigger setting; plus rays that cannot be cast.
+  RandomStream random(7);
+  const Vector3 targets[] = {{0, 0, 3},  {0, 0, 5},  {0, 0, 10}, {1.2f, 0, 7},    {0, 0, -1.2f},
+                             {20, 0, 0}, {18, 0, 0}, {-20, 0, 0}, {0, 0, 5005}};
+  std::vector<RayQuery> rays;
+  for (int i = 0; i < 150; ++i) {
+    Vector3 from(random.Range(-25.0f, 25.0f), random.Range(-2.0f, 4.0f), random.Range(-5.0f, 15.0f));
+    Vector3 aim = targets[i % 9] + random.InsideUnitSphere() * 1.2f;
+    Vector3 dir = i % 10 == 0 ? random.OnUnitSphere() : aim - from;
+    float len = i % 4 == 0 ? kInf : random.Range(0.5f, 40.0f);
+    rays.push_back({from, dir, len});
+  }
+  rays.push_back({Vector3(0, 0, 0), Vector3(0, 0, 0), 10});
+  rays.push_back({Vector3(0, 0, 0), Vector3(0, 0, 1), 0});
+  const uint32_t masks[] = {LayerMask::Everything, Mask({"Default"}), Mask({"Car", "Wheel"}), Mask({"Ground"})};
+  int compared = 0, hitting = 0;
+  for (uint32_t mask : masks)
+    for (auto triggers : {QueryTriggerInteraction::Ignore, kCollide}) {
+      std::vector<RaycastHit> hits(rays.size());
+      std::unique_ptr<bool[]> found(new bool[rays.size()]);
+      int n = Physics::RaycastMany(rays.data(), static_cast<int>(rays.size()), hits.data(), found.get(), mask, triggers);
+      int count = 0;
+      for (size_t i = 0; i < rays.size(); ++i) {
+        SCOPED_TRACE(Str("ray ", i, " mask ", mask));
+        RaycastHit alone;
+        bool one = Physics::Raycast(rays[i].origin, rays[i].direction, alone, rays[i].maxDistance, mask, triggers);
+        ASSERT_EQ(found[i], one);
+        ++compared;
+        if (!one) continue;
+        ++count;
+        EXPECT_EQ(Name(hits[i]), Name(alone));
+        EXPECT_NEAR(hits[i].distance, alone.distance, 1e-3f);
+        EXPECT_LT((hits[i].point - alone.point).magnitude(), 1e-2f);
+        EXPECT_LT((hits[i].normal - alone.normal).magnitude(), 1e-3f);
+      }
+      EXPECT_EQ(n, count);
+      hitting += count;
+    }
+  EXPECT_GT(hitting, 100) << "the rays meet the scene often enough to mean something";
+  EXPECT_EQ(compared, 8 * static_cast<int>(rays.size()));
 }
 
 }  // namespace

@@ -254,16 +254,47 @@ TEST_F(RigidbodyTest, DeactivatedBodyLeavesTheWorldAndComesBackWithItsVelocity) 
   EXPECT_NEAR(b->transform()->position().x, 0.08f, 1e-4f);
 }
 
+// A shape whose size a scene file gives as zero, negative, not finite or near the float
+// limit fails the load, naming the file, object, component and field; nothing of the
+// scene stays, so no ground silently goes missing.
+TEST_F(RigidbodyTest, ShapeSizesInSceneFilesMustBeUsableLengths) {
+  struct Case {
+    const char* component;
+    const char* field;
+  } cases[] = {
+      {R"({"$type": "BoxCollider", "size": [0, 1, 1]})", "field 'size': (0, 1, 1) needs every axis above 0"},
+      {R"({"$type": "BoxCollider", "size": [10, -1, 10]})", "field 'size': (10, -1, 10) needs every axis above 0"},
+      {R"({"$type": "BoxCollider", "size": [3e38, 1, 1]})", "field 'size': (3e+38, 1, 1) needs every axis"},
+      {R"({"$type": "BoxCollider", "size": ["Infinity", 1, 1]})", "field 'size': (Infinity, 1, 1)"},
+      {R"({"$type": "BoxCollider", "center": [0, 1e9, 0]})", "field 'center': (0, 1000000000, 0) needs every axis within"},
+      {R"({"$type": "SphereCollider", "radius": -1})", "field 'radius': -1 is not a length above 0"},
+      {R"({"$type": "CapsuleCollider", "height": "NaN"})", "field 'height': NaN is not a length from 0"},
+      {R"({"$type": "MeshCollider", "shape": "Bowl", "radius": -50})", "field 'radius': -50 is not a length above 0"},
+      {R"({"$type": "WheelCollider", "suspensionDistance": -0.3})", "field 'suspensionDistance': -0.3 is not a length"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.component);
+    std::string err;
+    EXPECT_FALSE(world.engine().LoadSceneFromJson(
+        Scene(std::string(R"({"name": "Keep"}, {"name": "Ground", "components": [)") + c.component + "]}"), "Bad",
+        &err));
+    EXPECT_NE(err.find("Bad: object 'Ground': component '"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.field), std::string::npos) << err;
+    EXPECT_FALSE(SceneObject::Find("Keep"));
+  }
+}
+
 // Bad shapes and values are refused with a line that names the object, and
-// the rest of the world goes on unharmed.
+// the rest of the world goes on unharmed. (Scene files with bad sizes fail to
+// load at all; the sizes here are set from code.)
 TEST_F(RigidbodyTest, DegenerateInputIsRefusedWithALogLineAndDoesNotPoisonTheWorld) {
   struct Case {
     const char* object;
     const char* logFragment;
   } cases[] = {
-      {R"({"name": "Flat", "components": [{"$type": "BoxCollider", "size": [0, 1, 1]}]})",
+      {R"({"name": "Flat", "components": [{"$type": "BoxCollider"}]})",
        "BoxCollider on 'Flat' is left out of the world: its size"},
-      {R"({"name": "Dot", "components": [{"$type": "SphereCollider", "radius": -1}]})",
+      {R"({"name": "Dot", "components": [{"$type": "SphereCollider"}]})",
        "SphereCollider on 'Dot' is left out of the world: its radius -1"},
       {R"({"name": "Squashed", "scale": [1, 0, 1], "components": [{"$type": "BoxCollider"}]})",
        "BoxCollider on 'Squashed' is left out of the world: its scaled size"},
@@ -280,6 +311,8 @@ TEST_F(RigidbodyTest, DegenerateInputIsRefusedWithALogLineAndDoesNotPoisonTheWor
     {"$type": "SphereCollider"}]})";
   for (const Case& c : cases) objects += std::string(",") + c.object;
   ASSERT_TRUE(world.Load(Scene(objects)));
+  Get<BoxCollider>("Flat")->size = {0, 1, 1};
+  Get<SphereCollider>("Dot")->radius = -1;
   Steps(1);
   for (const Case& c : cases) EXPECT_TRUE(world.log().Contains(c.logFragment)) << c.logFragment;
   EXPECT_FALSE(Get<Collider>("Flat")->inWorld());

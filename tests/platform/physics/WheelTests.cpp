@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "PhysicsFixture.h"
+#include "physics/MeshData.h"
 #include "physics/WheelCollider.h"
 
 namespace wv::test {
@@ -70,6 +71,22 @@ TEST_F(WheelTest, RestsOnItsSuspensionAtTheTargetPosition) {
   // Half the 0.3 m travel compressed: origin 0.1 above the wheel tops, which are 0.35 + 0.15 up.
   EXPECT_NEAR(car->transform()->position().y, 0.1f + 0.35f + 0.15f, 2e-3f);
   EXPECT_LT(Speed(), 1e-3f);
+}
+
+// Sizes set from code that a scene file could not give: a grounded wheel whose travel
+// has gone negative hangs at its top instead of handing std::clamp reversed bounds (the
+// sanitizer build stops on those), and a bowl of negative radius is no bowl at all.
+TEST_F(WheelTest, NegativeSizesFromCodeGiveNoReversedRanges) {
+  LoadCar();
+  WheelCollider* w = Wheel("FL");
+  ASSERT_TRUE(w->isGrounded());
+  w->suspensionDistance = -0.3f;
+  Vector3 pos;
+  Quaternion rot;
+  w->GetWorldPose(pos, rot);
+  EXPECT_NEAR((pos - w->transform()->TransformPoint(w->center)).magnitude(), 0.0f, 1e-5f);
+  EXPECT_EQ(MeshData::Bowl(-50, 30, 5, 16, 4).triangleCount(), 0u);
+  EXPECT_GT(MeshData::Bowl(50, 30, 5, 16, 4).triangleCount(), 0u);
 }
 
 TEST_F(WheelTest, AcceleratesToATopSpeedSetByTorqueAndDrag) {

@@ -2,6 +2,8 @@
 // way skid marks do.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/SceneObject.h"
 #include "core/Transform.h"
 #include "core/TypeRegistry.h"
@@ -76,6 +78,36 @@ TEST(DynamicMeshTest, RebuiltOncePerFrameAndDrawnWithItsNewShape) {
   EXPECT_EQ(strip->rebuilds, 2);
   EXPECT_GT(mesh->version(), version);
   EXPECT_NEAR(mesh->bounds().max().z, 100, 1e-4f);
+}
+
+}  // namespace
+}  // namespace wv
+
+namespace wv {
+namespace {
+
+TEST(MeshBoundsTest, BoxAroundEveryVertexPassingOverOnesThatAreNotNumbers) {
+  const float nan = std::nanf("");
+  struct Case {
+    std::vector<Vector3> vertices;
+    Vector3 min, max;
+  } cases[] = {
+      {{{1, 2, 3}}, {1, 2, 3}, {1, 2, 3}},
+      {{{1, 2, 3}, {-1, 5, 0}}, {-1, 2, 0}, {1, 5, 3}},
+      {{{0, 0, 0}, {4, -2, 1}, {-3, 1, 7}}, {-3, -2, 0}, {4, 1, 7}},  // an odd count
+      {{{nan, nan, nan}, {2, 2, 2}, {-2, 0, 1}}, {-2, 0, 1}, {2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    Mesh m;
+    m.vertices = c.vertices;
+    m.RecalculateBounds();
+    EXPECT_EQ(m.bounds().min(), c.min) << c.vertices.size();
+    EXPECT_EQ(m.bounds().max(), c.max) << c.vertices.size();
+  }
+  Mesh none;
+  none.vertices = {{nan, 0, 0}};
+  none.RecalculateBounds();
+  EXPECT_EQ(none.bounds(), Bounds{});
 }
 
 }  // namespace

@@ -147,6 +147,32 @@ TEST_F(LayoutTest, ListLayoutsStackActiveChildrenWithPaddingSpacingAndAlignment)
   ExpectRect(Get<RectLayout>("Canvas/Feed")->screenRect(), {0, 720 - 26, 300, 26}, "feed after a notice left");
 }
 
+// A list that fits its content, inside another list, takes the room its own
+// rows need there (the lobby's player rows above its bot rows).
+TEST_F(LayoutTest, AFittedListInsideAListIsAsLongAsItsRows) {
+  auto row = [](const char* name, float h) {
+    return std::string(R"({"name": ")") + name + R"(", "components": [{"$type": "RectLayout", "sizeDelta": [0, )" +
+           std::to_string(h) + R"(]}, {"$type": "Image"}]})";
+  };
+  auto group = [](const char* name, const std::string& rows) {
+    return std::string(R"({"name": ")") + name + R"(", "components": [{"$type": "RectLayout", "sizeDelta": [0, 0]},
+           {"$type": "VerticalLayout", "spacing": 2, "fitContent": true}], "children": [)" + rows + "]}";
+  };
+  Load(R"({"objects": [)" +
+       CanvasWith(R"({"name": "Outer", "components": [
+           {"$type": "RectLayout", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [300, 400]},
+           {"$type": "VerticalLayout", "spacing": 10}], "children": [)" +
+                  group("First", row("A", 30) + "," + row("B", 30)) + "," + group("Second", row("C", 20)) + "]}") +
+       "]}");
+  ExpectRect(Get<RectLayout>("Canvas/Outer/First")->screenRect(), {0, 0, 300, 62}, "first group");
+  ExpectRect(Get<RectLayout>("Canvas/Outer/Second")->screenRect(), {0, 72, 300, 20}, "second group, below the first");
+  ExpectRect(Get<RectLayout>("Canvas/Outer/Second/C")->screenRect(), {0, 72, 300, 20}, "its row");
+  // One row fewer above: the second group moves up at the next layout.
+  SceneObject::Find("Canvas/Outer/First/B")->SetActive(false);
+  UiSystem::Get()->Layout();
+  ExpectRect(Get<RectLayout>("Canvas/Outer/Second")->screenRect(), {0, 40, 300, 20}, "second group after a row left");
+}
+
 TEST_F(LayoutTest, SortOrderAndNestingDecideWhichCanvasesDraw) {
   Load(R"({"objects": [
       {"name": "Top", "components": [{"$type": "Canvas", "sortOrder": 5}], "children": [

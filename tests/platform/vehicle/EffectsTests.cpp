@@ -91,11 +91,15 @@ TEST_F(VehicleTest, DustRisesBehindWheelsOnDirtButNotOnAsphaltADeckNorStandingSt
   EXPECT_GT(dirtDust->particleCount(), 20);
   EXPECT_EQ(roadDust->particleCount(), 0);
   EXPECT_EQ(deckDust->particleCount(), 0);
-  // The dust is the dirt's colour and rises from the ground behind the car.
-  const Particle& p = dirtDust->particles().back();
-  EXPECT_GT(p.tint.r, p.tint.b);
-  EXPECT_LT(p.position.y, 1.5f);
-  EXPECT_LT(p.position.z, onDirt->transform()->position().z);
+  // The dust is the dirt's colour and rises from the ground behind the car (on the
+  // whole: the cloud's middle; the system keeps no order among its particles).
+  Vector3 middle;
+  for (const Particle& p : dirtDust->particles()) {
+    EXPECT_GT(p.tint.r, p.tint.b);
+    middle += p.position / static_cast<float>(dirtDust->particleCount());
+  }
+  EXPECT_LT(middle.y, 1.5f);
+  EXPECT_LT(middle.z, onDirt->transform()->position().z);
 }
 
 TEST_F(VehicleTest, HardHitsThrowSparksAndGentleOnesDoNot) {
@@ -151,6 +155,8 @@ TEST_F(VehicleTest, AWreckPlaysOnceWhereTheCarIsCharsTheCarAndClearsAway) {
   LoadScene();
   CarController* car = SpawnCar(4, {5, 1, 5});
   CarEffects* fx = Effects(car);
+  // The player cars leave the blast to their explosion controller; the effect's own slot plays it here.
+  fx->wreck = AssetRef<Template>::Named("FxWreck");
   auto* body = car->transform()->Find("Visual")->gameObject()->GetComponent<MeshRenderer>();
   Color paint = body->drawMaterial()->color;
   // By name, as the game's wreck code may call it.
@@ -180,6 +186,13 @@ TEST_F(VehicleTest, AWreckPlaysOnceWhereTheCarIsCharsTheCarAndClearsAway) {
   for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>())
     if (ps->gameObject()->name() == "Fireball") ++left;
   EXPECT_EQ(left, 0);
+  // A revive gives the car its paint back and puts out the fire.
+  car->gameObject()->SendMessage("Repair");
+  world.Step();
+  EXPECT_FALSE(fx->wrecked());
+  EXPECT_NEAR(body->drawMaterial()->color.r, paint.r, 1e-5f);
+  EXPECT_FALSE(fx->smokeSystem()->emissionEnabled);
+  EXPECT_FALSE(fx->flameSystem()->emissionEnabled);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "VehicleFixture.h"
 
 #include "audio/AudioModule.h"
+#include "combat/CombatModule.h"
+#include "destructible/Destructible.h"
 #include "input/Input.h"
 #include "physics/PhysicsService.h"
 #include "render/Renderer.h"
@@ -18,6 +20,9 @@ VehicleTest::VehicleTest() {
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterVehicleTypes();
+  // The player cars carry the game's ramming values and wreck effect.
+  RegisterDestructibleTypes();
+  RegisterCombatTypes();
   InstallInput(world.engine());
   InstallPhysics(world.engine());
   VehicleSettings::Reset();

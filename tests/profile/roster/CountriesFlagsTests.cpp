@@ -39,9 +39,35 @@ TEST(CountriesFlags, AnUnknownCodeIsNamedUnitedStatesAndLogged) {
   TestWorld world;
   EXPECT_EQ(CountriesFlags::GetNameOfCountry("XX"), "United States");
   EXPECT_EQ(CountriesFlags::GetNameOfCountry(""), "United States");
-  EXPECT_EQ(CountriesFlags::GetNameOfCountry("de"), "United States");
   EXPECT_TRUE(world.log().ContainsExact("CountryShortCode XX"));
   EXPECT_TRUE(world.log().ContainsExact("CountryShortCode "));
+}
+
+// A code names a country exactly when it names a flag: the table's codes, in either letter case.
+TEST(CountriesFlags, FlagsAndNamesTakeTheSameCodes) {
+  TestWorld world;
+  Assets::RegisterLoader<Sprite>([](const std::string& name, std::string&) {
+    auto s = std::make_shared<Sprite>();
+    s->name = name;
+    return s;
+  });
+  struct Case {
+    const char* code;
+    const char* name;     // null: not a country
+    const char* picture;  // null: no flag
+  };
+  const Case cases[] = {
+      {"DE", " Germany", "flags/de"}, {"de", " Germany", "flags/de"}, {"dE", " Germany", "flags/de"},
+      {"ew", " World", "flags/ew"},   {"ZZ", nullptr, nullptr},       {"zz", nullptr, nullptr},
+      {"D1", nullptr, nullptr},       {"DEU", nullptr, nullptr},      {"d", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(CountriesFlags::GetNameOfCountry(c.code), c.name ? c.name : "United States");
+    AssetRef<Sprite> flag = CountriesFlags::LoadFlag(c.code);
+    EXPECT_EQ(flag ? flag->name : "", c.picture ? c.picture : "");
+    EXPECT_EQ(CountriesFlags::TableCode(c.code).empty(), c.name == nullptr);
+  }
 }
 
 TEST(CountriesFlags, FlagsAreThePicturesNamedByTheCode) {

@@ -15,6 +15,7 @@
 #include "profile/RosterTypes.h"
 #include "support/HttpStandIn.h"
 #include "support/TestWorld.h"
+#include "ui/Ui.h"
 #include "web/WebService.h"
 
 namespace wv::test {
@@ -164,6 +165,7 @@ TEST_F(Roster, RivalSelectionMatchesExactlyAndSplitsNamesAtEachComma) {
 TEST_F(Roster, TheControllerTakesTheProfilesCountryAndNameFromTheStore) {
   EXPECT_EQ(MultiPlayerGame::getPlayerName(), "");  // no store yet
   RegisterProfileTypes();
+  RegisterUiTypes();  // the store's template carries its save-failure dialog
   Assets::RegisterLoader<Sprite>([](const std::string& name, std::string&) {
     auto sprite = std::make_shared<Sprite>();
     sprite->name = name;

@@ -1,10 +1,18 @@
 // The profile store in a headless world: first start, loading, the increment step, and
 // damaged files, with the save file in the test's own data folder.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <climits>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "core/Application.h"
@@ -16,8 +24,11 @@
 #include "profile/PlayerDataController.h"
 #include "profile/PlayerDataFile.h"
 #include "profile/ProfileModule.h"
+#include "profile/ProfileTransaction.h"
+#include "profile/SaveFailureDialog.h"
 #include "render/Sprite.h"
 #include "support/TestWorld.h"
+#include "ui/Ui.h"
 
 namespace wv {
 namespace {
@@ -68,6 +79,7 @@ class Store : public ::testing::Test {
   void SetUp() override {
     RegisterProfileTypes();
     RegisterPictureLoaders();
+    RegisterUiTypes();  // the store's template carries its save-failure dialog
   }
 
   fs::path savePath() const { return fs::path(world.dataDir()) / "GameState.Gd"; }
@@ -153,7 +165,7 @@ TEST_F(Store, LoadAppendsDefaultCarsMissingFromTheFileAndKeepsSavedOnes) {
     EXPECT_EQ(added.Control, 0.75f);
     EXPECT_TRUE(added.isLocked);
   }
-  // Stars and environments are never extended; the file keeps 5 cars until a save.
+  // Environments are never extended; the file keeps 5 cars until a save.
   EXPECT_EQ(p.envioronmentList->size(), 3u);
   EXPECT_EQ(ReadPlayerData(ReadAll(savePath())).CarsList->size(), 5u);
   store()->Save();
@@ -167,6 +179,35 @@ TEST_F(Store, LoadKeepsEverySavedCarWhenTheDefaultsHaveFewer) {
   ASSERT_EQ(store()->playerData.CarsList->size(), 7u);
   EXPECT_EQ((*store()->playerData.CarsList)[6]->UnlockPrice, 50000);
   EXPECT_EQ(store()->playerData.playerName, "Rusty Hammer");
+}
+
+TEST_F(Store, AnOlderSaveWithFewerStarEntriesIsPaddedWithZerosForEveryLevel) {
+  const struct {
+    const char* name;
+    std::optional<std::vector<int32_t>> saved;
+    std::vector<int32_t> loaded;
+  } cases[] = {
+      {"fifteen levels", std::vector<int32_t>{3, 2, 1, 3, 3, 2, 1, 1, 2, 3, 3, 1, 2, 2, 3},
+       {3, 2, 1, 3, 3, 2, 1, 1, 2, 3, 3, 1, 2, 2, 3, 0}},
+      {"none", std::nullopt, std::vector<int32_t>(16, 0)},
+      {"more than the levels", std::vector<int32_t>(18, 2), std::vector<int32_t>(18, 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerDataSerializeable old = ReadPlayerData(Corpus("default"));
+    old.StarsList.reset();
+    if (c.saved) {
+      old.StarsList.emplace();
+      for (int32_t s : *c.saved) old.StarsList->Add(s);
+    }
+    WriteAll(savePath(), WritePlayerData(old));
+    ASSERT_TRUE(world.Load(StoreScene(5, 15)));
+    ASSERT_TRUE(store()->playerData.StarsList);
+    EXPECT_EQ(store()->playerData.StarsList->items(), c.loaded);
+    // The stored list keeps its format: it reads back as the padded list after a save.
+    store()->Save();
+    EXPECT_EQ(ReadPlayerData(ReadAll(savePath())).StarsList->items(), c.loaded);
+  }
 }
 
 TEST_F(Store, AnUnreadableFileIsKeptAsideAndReplacedByAFreshProfile) {
@@ -200,13 +241,180 @@ TEST_F(Store, AnUnreadableFileIsKeptAsideAndReplacedByAFreshProfile) {
   }
 }
 
-TEST_F(Store, ASaveThatCannotBeWrittenFailsInTheCaller) {
-  ASSERT_TRUE(world.Load(StoreScene(2)));
-  std::vector<uint8_t> before = ReadAll(savePath());
-  store()->fileName = "/no-such-folder/GameState.Gd";
-  EXPECT_THROW(store()->Save(), std::system_error);
-  store()->fileName = "/GameState.Gd";
+TEST_F(Store, AFifoAtTheSavePathIsKeptAsideWithoutWaitingOnIt) {
+  ASSERT_EQ(::mkfifo(savePath().c_str(), 0644), 0);
+  // Loading runs aside: a read that waited for a writer would hang the test, not fail it.
+  auto load = std::async(std::launch::async, [&] { return world.Load(StoreScene(3)); });
+  if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    int unblock = ::open(savePath().c_str(), O_WRONLY | O_NONBLOCK);
+    if (unblock >= 0) ::close(unblock);
+    FAIL() << "loading waited on the FIFO";
+  }
+  ASSERT_TRUE(load.get());
+  EXPECT_EQ(store()->playerData.PlayerGold, 700);
+  EXPECT_TRUE(world.log().Contains("is not a regular file"));
+  EXPECT_EQ(ReadPlayerData(ReadAll(savePath())).PlayerGold, 700);
+  bool keptAside = false;
+  for (const auto& entry : fs::directory_iterator(world.dataDir()))
+    keptAside = keptAside || (entry.path().filename().string().starts_with("GameState.Gd.unreadable-") &&
+                              fs::is_fifo(entry.symlink_status()));
+  EXPECT_TRUE(keptAside);
+}
+
+TEST_F(Store, SavedValuesOutOfRangeAreRepairedOneByOneWhenLoaded) {
+  // Default corpus: 5 cars (car 1 owned), 3 environments; the scene has 4 avatars.
+  struct Case {
+    const char* what;
+    std::function<void(PlayerDataSerializeable&)> spoil;
+    std::function<void(const PlayerDataSerializeable&)> check;
+    const char* line;
+    size_t lines = 1;  // lines the repair logs
+  } cases[] = {
+      {"negative gold", [](auto& p) { p.PlayerGold = -5; }, [](auto& p) { EXPECT_EQ(p.PlayerGold, 0); },
+       "PlayerGold -5 is negative; it is now 0"},
+      {"negative cash", [](auto& p) { p.PlayerCash = INT32_MIN; }, [](auto& p) { EXPECT_EQ(p.PlayerCash, 0); },
+       "PlayerCash -2147483648 is negative; it is now 0"},
+      {"levels below", [](auto& p) { p.LastUnlockedLevel = -3; }, [](auto& p) { EXPECT_EQ(p.LastUnlockedLevel, 1); },
+       "LastUnlockedLevel -3 is out of range (1..16); it is now 1"},
+      {"levels above", [](auto& p) { p.LastUnlockedLevel = 99; }, [](auto& p) { EXPECT_EQ(p.LastUnlockedLevel, 16); },
+       "LastUnlockedLevel 99 is out of range (1..16); it is now 16"},
+      {"selected level", [](auto& p) { p.currentSelectLevel = 0; }, [](auto& p) { EXPECT_EQ(p.currentSelectLevel, 1); },
+       "currentSelectLevel 0 is out of range (1..16); it is now 1"},
+      {"upgrade price", [](auto& p) { (*p.CarsList)[1]->UpgradePrice = -500; },
+       [](auto& p) { EXPECT_EQ((*p.CarsList)[1]->UpgradePrice, 0); }, "CarsList[1].UpgradePrice -500 is negative"},
+      {"unlock price", [](auto& p) { (*p.CarsList)[2]->UnlockPrice = -1; },
+       [](auto& p) { EXPECT_EQ((*p.CarsList)[2]->UnlockPrice, 0); }, "CarsList[2].UnlockPrice -1 is negative"},
+      {"upgrades past the last",
+       [](auto& p) { (*p.CarsList)[0]->UpgradeLevel = 9; },
+       [](auto& p) {
+         EXPECT_EQ((*p.CarsList)[0]->UpgradeLevel, 5);
+         EXPECT_TRUE((*p.CarsList)[0]->isFullyUpgraded);
+       },
+       "CarsList[0].UpgradeLevel 9 is out of range (0..5); it is now 5", 2},
+      {"negative upgrades", [](auto& p) { (*p.CarsList)[0]->UpgradeLevel = -2; },
+       [](auto& p) { EXPECT_EQ((*p.CarsList)[0]->UpgradeLevel, 0); }, "CarsList[0].UpgradeLevel -2 is out of range"},
+      {"selected car far out", [](auto& p) { p.CurrentSelectedVehicle = INT32_MIN; },
+       [](auto& p) { EXPECT_EQ(p.CurrentSelectedVehicle, 1); },
+       "CurrentSelectedVehicle -2147483648 is not a car of the profile; it is now 1"},
+      {"selected car locked", [](auto& p) { p.CurrentSelectedVehicle = 3; },
+       [](auto& p) { EXPECT_EQ(p.CurrentSelectedVehicle, 1); }, "CurrentSelectedVehicle 3 is a locked car; it is now 1"},
+      {"selected car another owned one",
+       [](auto& p) {
+         (*p.CarsList)[0]->isLocked = true;
+         (*p.CarsList)[3]->isLocked = false;
+         p.CurrentSelectedVehicle = 77;
+       },
+       [](auto& p) { EXPECT_EQ(p.CurrentSelectedVehicle, 4); }, "CurrentSelectedVehicle 77 is not a car of the profile; it is now 4"},
+      {"environment", [](auto& p) { p.CurrentEnvironment = 9; }, [](auto& p) { EXPECT_EQ(p.CurrentEnvironment, 3); },
+       "CurrentEnvironment 9 is out of range (1..3); it is now 3"},
+      {"environment price", [](auto& p) { (*p.envioronmentList)[1]->UnlockPrice = -9; },
+       [](auto& p) { EXPECT_EQ((*p.envioronmentList)[1]->UnlockPrice, 0); }, "envioronmentList[1].UnlockPrice -9 is negative"},
+      {"avatar", [](auto& p) { p.playerAwatarId = 40; }, [](auto& p) { EXPECT_EQ(p.playerAwatarId, 3); },
+       "playerAwatarId 40 is out of range (0..3); it is now 3"},
+      {"steering", [](auto& p) { p.SelectedControl = -1; }, [](auto& p) { EXPECT_EQ(p.SelectedControl, 0); },
+       "SelectedControl -1 is out of range (0..2); it is now 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerDataSerializeable old = ReadPlayerData(Corpus("default"));
+    old.playerName = "Rusty Hammer";
+    old.xpoints = 1234;
+    c.spoil(old);
+    WriteAll(savePath(), WritePlayerData(old));
+    world.log().Clear();
+    ASSERT_TRUE(world.Load(StoreScene(5)));
+    const PlayerDataSerializeable& p = store()->playerData;
+    c.check(p);
+    EXPECT_TRUE(world.log().Contains("The save file " + savePath().string() + ": " + c.line));
+    EXPECT_EQ(world.log().Count("The save file "), c.lines) << "only the spoilt field is touched";
+    // The rest of the profile is the file's, and the file itself is not rewritten.
+    EXPECT_EQ(p.playerName, "Rusty Hammer");
+    EXPECT_EQ(p.xpoints, 1234);
+    EXPECT_EQ(ReadAll(savePath()), WritePlayerData(old));
+  }
+  // A sound profile is taken as it is.
+  WriteAll(savePath(), Corpus("default"));
+  world.log().Clear();
+  ASSERT_TRUE(world.Load(StoreScene(5)));
+  EXPECT_EQ(world.log().Count("The save file "), 0u);
+}
+
+// The store of the game's own template (with its dialog), saving into a folder that is
+// a file, so that every save fails with "Not a directory".
+class FailingStore : public Store {
+ protected:
+  void SetUp() override {
+    Store::SetUp();
+    std::string error;
+    auto tmpl = Template::Load("PlayerDataController", error);
+    ASSERT_TRUE(tmpl) << error;
+    SceneObject::Instantiate(*tmpl);
+    ASSERT_NE(store(), nullptr);
+    ASSERT_NE(store()->saveFailureDialog.get(), nullptr);
+    before = ReadAll(savePath());
+    WriteAll(fs::path(world.dataDir()) / "blocker", {'x'});
+    store()->fileName = "/blocker/GameState.Gd";
+  }
+  std::vector<uint8_t> before;
+};
+
+TEST_F(FailingStore, APurchaseWhoseSaveFailsIsNotAppliedAndThePlayerIsToldWhy) {
+  PlayerDataSerializeable& p = store()->playerData;
+  const auto* cars = &*p.CarsList;
+  PlayerCar* car = (*p.CarsList)[1].get();
+  const std::vector<uint8_t> inMemory = WritePlayerData(p);
+  ASSERT_TRUE(car->isLocked);
+  bool done = ApplyAndSave([car](PlayerDataSerializeable& profile) {
+    profile.PlayerGold -= car->UnlockPrice;
+    car->isLocked = false;
+    profile.CarsList->Add(std::make_shared<PlayerCar>());
+    profile.playerName = "Changed";
+  });
+  EXPECT_FALSE(done);
+  // Memory and disk agree: the profile is as it was, in the same lists and records.
+  EXPECT_EQ(WritePlayerData(p), inMemory);
+  EXPECT_EQ(&*p.CarsList, cars);
+  EXPECT_EQ((*p.CarsList)[1].get(), car);
+  EXPECT_TRUE(car->isLocked);
   EXPECT_EQ(ReadAll(savePath()), before);
+  // The player is told, with the reason; a headless run ends with status 1.
+  SaveFailureDialog* dialog = store()->saveFailureDialog.get();
+  EXPECT_TRUE(dialog->isShowing());
+  EXPECT_NE(dialog->message().find("Not a directory"), std::string::npos) << dialog->message();
+  EXPECT_NE(dialog->messageText->text.find("cannot create a file in " + world.dataDir() + "/blocker"),
+            std::string::npos)
+      << dialog->messageText->text;
+  EXPECT_TRUE(world.log().Contains("Progress cannot be saved: "));
+  EXPECT_TRUE(world.engine().quitRequested());
+  EXPECT_EQ(world.engine().exitCode(), 1);
+  EXPECT_EQ(store()->saveFailures(), 1);
+  dialog->Close();
+  EXPECT_FALSE(dialog->isShowing());
+
+  // Once saving works again, a change is kept.
+  store()->fileName = "/GameState.Gd";
+  int32_t gold = p.PlayerGold;
+  EXPECT_TRUE(ApplyAndSave([](PlayerDataSerializeable& profile) { profile.PlayerGold -= 1; }));
+  EXPECT_EQ(ReadPlayerData(ReadAll(savePath())).PlayerGold, gold - 1);
+  EXPECT_FALSE(dialog->isShowing());
+}
+
+TEST_F(FailingStore, AFirstStartThatCannotSaveSaysSoAndPlaysOnTheDefaults) {
+  // A new store on the same (unwritable) file.
+  Destroy(store()->gameObject());
+  world.Step();
+  std::string error;
+  auto tmpl = Template::Load("PlayerDataController", error);
+  ASSERT_TRUE(tmpl) << error;
+  world.log().Clear();
+  SceneObject* o = SceneObject::Instantiate(*tmpl);
+  PlayerDataController* fresh = o->GetComponent<PlayerDataController>();
+  fresh->fileName = "/blocker/GameState.Gd";
+  fresh->Load();
+  EXPECT_EQ(fresh->playerData.PlayerGold, 1000);
+  EXPECT_NE(fresh->lastSaveError().find("Not a directory"), std::string::npos) << fresh->lastSaveError();
+  EXPECT_TRUE(fresh->saveFailureDialog->isShowing());
+  EXPECT_EQ(world.engine().exitCode(), 1);
 }
 
 }  // namespace

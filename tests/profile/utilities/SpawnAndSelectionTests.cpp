@@ -126,6 +126,25 @@ TEST(MathUtilities, CatmullRomRunsFromStartToEndWithItsTangent) {
   }
 }
 
+// A player's name must not bring colour tags of its own into the kill log's markup.
+TEST(SmallHelpers, NamesLoseTheirOwnMarkup) {
+  struct Case {
+    const char* name;
+    const char* stripped;
+  } cases[] = {
+      {"Ann", "Ann"},
+      {"<color=#00FF00>Evil</color>", "Evil"},
+      {"a<b>c", "ac"},
+      {"x > y < z", "x  y  z"},
+      {"<<color=red>>Bob", "Bob"},
+      {"</color>", ""},
+      {"unclosed <color=red", "unclosed color=red"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StringBuilding::StripMarkup(c.name), c.stripped) << c.name;
+  EXPECT_EQ(StringBuilding::GetColorisedPlayerName("<color=#00FF00>Evil</color> wins", Color::white()),
+            "<color=#FFFFFF>Evil wins</color>");
+}
+
 TEST(SmallHelpers, ColourMarkupRotationAndLayers) {
   EXPECT_EQ(StringBuilding::GetColorisedPlayerName("Ann", Color::red()), "<color=#FF0000>Ann</color>");
   EXPECT_EQ(StringBuilding::GetColorisedPlayerName("Bo", Color(0, 1, 0, 0.2f)), "<color=#00FF00>Bo</color>");

@@ -1,0 +1,1 @@
+wv_bench(profile_save DEPS wv_profile)

@@ -1,0 +1,1 @@
+wv_bench(skidmarks DEPS wv_effects wv_render wv_core)

@@ -1,0 +1,9 @@
+#pragma once
+// A marker that scene content places on objects; it has no behaviour.
+#include "core/Component.h"
+
+namespace wv {
+
+class CarBodyCollider : public Component {};
+
+}  // namespace wv

@@ -1,0 +1,5 @@
+#pragma once
+namespace wv {
+// Registers the effect and scene-prop component types.
+void RegisterEffectsTypes();
+}  // namespace wv
