@@ -12,12 +12,15 @@
 //       the null renderer; "realtime_x" is game seconds per second of wall-clock time
 //       on one core (target at least 50)
 //   XVFB_SCREEN=1280x720x24 scripts/with-xvfb build/bench/level --benchmark_filter=Window
-//       a real 1280x720 window (Xvfb, Mesa's software renderer) at quality 2, a wreck
-//       effect (flames and flying debris) set off every second; "fps" (target 60)
+//       a real 1280x720 window (Xvfb, Mesa's software renderer) at quality 2 (then 0
+//       and 5), a wreck effect (flames and flying debris) set off every second; "fps"
+//       (target 60 at quality 2), "meshes" and "particles" drawn in the last frame
+//   WV_BENCH_CONTENT=DIR  runs it on another content folder (before/after comparisons)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -72,7 +75,9 @@ struct Level {
     Debug::SetEcho(false);
     Application::SetPersistentDataPath("/tmp/wreckvale-bench");
     EngineOptions eo;
-    eo.contentDir = std::string(WV_SOURCE_DIR) + "/content";
+    // WV_BENCH_CONTENT: another content folder (say, an older version's) on the same code.
+    const char* content = std::getenv("WV_BENCH_CONTENT");
+    eo.contentDir = content && *content ? std::string(content) : std::string(WV_SOURCE_DIR) + "/content";
     eo.headless = !window;
     engine = std::make_unique<Engine>(eo);
     static bool registered = false;
@@ -219,8 +224,9 @@ void BM_Level_Window(benchmark::State& state) {
   state.counters["wrecks"] = static_cast<double>(wrecks);
   state.counters["fps"] = frames / wall;
   state.counters["meshes"] = Renderer::Get()->stats().meshesDrawn;
+  state.counters["particles"] = Renderer::Get()->stats().particlesDrawn;
 }
-BENCHMARK(BM_Level_Window)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(8);
+BENCHMARK(BM_Level_Window)->Arg(2)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(8);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "core/Settings.h"
+#include "core/Template.h"
 #include "core/Time.h"
 #include "core/Transform.h"
 #include "input/Input.h"
@@ -66,6 +67,16 @@ Camera* GalleryTour::ensureCamera() {
   return c;
 }
 
+SceneObject* GalleryTour::target() const {
+  if (SceneObject* t = target_.get()) return t;
+  return PlayerCar() ? PlayerCar()->gameObject() : nullptr;
+}
+
+Transform* GalleryTour::subject() const {
+  SceneObject* t = target();
+  return t ? t->transform() : nullptr;
+}
+
 void GalleryTour::placeCamera() {
   Camera* cam = camera_.get();
   if (!pose_.active) {
@@ -76,9 +87,7 @@ void GalleryTour::placeCamera() {
   if (!cam->enabled()) cam->SetEnabled(true);
   cam->fieldOfView = pose_.fov;
   Vector3 eye = pose_.position, target = pose_.lookAt;
-  CarController* car = PlayerCar();
-  if (car) {
-    Transform* t = car->transform();
+  if (Transform* t = subject()) {
     Vector3 centre = t->position() + Vector3{0, 0.6f, 0};
     if (pose_.orbit) {
       // Round the car from its nose: yaw 0 looks at its front, 90 at its right side.
@@ -192,7 +201,8 @@ Routine GalleryTour::Step(const Value& step, std::string* error) {
   } else if (kind == "place") {
     CarController* car = PlayerCar();
     const Value* at = arg.find("at");
-    SceneObject* marker = at && at->isString() ? SceneObject::Find(at->asString()) : nullptr;
+    SceneObject* marker = nullptr;
+    if (at && at->isString()) marker = at->asString() == "target" ? target() : SceneObject::Find(at->asString());
     if (!car || !marker) {
       *error = !car ? "no player car to place" : "no marker to place the car at";
       co_return;
@@ -269,10 +279,14 @@ Routine GalleryTour::Step(const Value& step, std::string* error) {
   } else if (kind == "call") {
     const Value* path = arg.find("path");
     const Value* method = arg.find("method");
-    SceneObject* target = nullptr;
-    if (path && path->isString() && path->asString() == "car") target = PlayerCar() ? PlayerCar()->gameObject() : nullptr;
-    else if (path && path->isString()) target = SceneObject::Find(path->asString());
-    if (!target || !method || !method->isString() || !CallByName(target, method->asString())) {
+    const Value* args = arg.find("args");
+    std::vector<Value> values;
+    if (args && args->isArray()) values = args->asArray();
+    SceneObject* to = nullptr;
+    if (path && path->isString() && path->asString() == "car") to = PlayerCar() ? PlayerCar()->gameObject() : nullptr;
+    else if (path && path->isString() && path->asString() == "target") to = target();
+    else if (path && path->isString()) to = SceneObject::Find(path->asString());
+    if (!to || !method || !method->isString() || !CallByName(to, method->asString(), values)) {
       *error = "cannot call that method there";
       co_return;
     }
@@ -284,6 +298,55 @@ Routine GalleryTour::Step(const Value& step, std::string* error) {
       co_return;
     }
     fx->damage = std::clamp(Number(&arg, 0), 0.0f, 1.0f);
+  } else if (kind == "target") {
+    const Value* tag = arg.isObject() ? arg.find("nearestTagged") : nullptr;
+    if (arg.isString() && arg.asString() == "car") {
+      target_.reset();
+    } else if (tag && tag->isString()) {
+      // The nearest other one, so that a second pick moves on to the next car.
+      Vector3 from = PlayerCar() ? PlayerCar()->transform()->position() : Vector3::zero();
+      SceneObject* best = nullptr;
+      float bestDistance = 1e30f;
+      for (SceneObject* o : SceneObject::FindObjectsWithTag(tag->asString())) {
+        SceneObject* top = o->transform()->root()->gameObject();
+        float d = Vector3::Distance(top->transform()->position(), from);
+        if (top != target_.get() && d < bestDistance) {
+          best = top;
+          bestDistance = d;
+        }
+      }
+      if (!best) {
+        *error = "nothing tagged " + tag->asString();
+        co_return;
+      }
+      target_ = best;
+    } else {
+      *error = "target needs \"car\" or {\"nearestTagged\": TAG}";
+    }
+  } else if (kind == "spawn") {
+    const Value* name = arg.find("template");
+    const Value* at = arg.find("at");
+    Transform* marker = nullptr;
+    if (at && at->isString()) {
+      SceneObject* o = at->asString() == "target" ? target()
+                       : at->asString() == "car"  ? (PlayerCar() ? PlayerCar()->gameObject() : nullptr)
+                                                  : SceneObject::Find(at->asString());
+      marker = o ? o->transform() : nullptr;
+    }
+    std::string why;
+    std::shared_ptr<Template> tmpl = name && name->isString() ? Template::Load(name->asString(), why) : nullptr;
+    if (!tmpl || !marker) {
+      *error = !tmpl ? "no such template: " + why : "no marker to spawn at";
+      co_return;
+    }
+    Vector3 offset;
+    Vec3(arg.find("offset"), offset);
+    Vector3 flat = marker->forward();
+    flat.y = 0;
+    Quaternion facing = Quaternion::LookRotation(flat.sqrMagnitude() > 1e-6f ? flat.normalized() : Vector3::forward());
+    Quaternion rotation = facing * Quaternion::Euler(0, Number(arg.find("yaw"), 0), 0);
+    SceneObject::Instantiate(*tmpl, marker->position() + facing * offset, rotation);
+    co_await NextFrame{};
   } else if (kind == "timeScale") {
     Time::SetTimeScale(std::clamp(Number(&arg, 1), 0.0f, 4.0f));
   } else {

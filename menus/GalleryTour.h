@@ -27,7 +27,13 @@
 //   {"camera": {"orbit": [distance, height, yaw]}}   follow the car from that side
 //   {"camera": {"position": [x, y, z], "lookAt": [x, y, z] or "car", "fov": 50}}
 //   {"camera": "game"}                          the game's own cameras again
-//   {"call": {"path": OBJECT, "method": NAME}}  a method by name on that object ("car": the player's)
+//   {"call": {"path": OBJECT, "method": NAME, "args": [...]}}
+//        a method by name on that object ("car": the player's, "target": the target)
+//   {"target": {"nearestTagged": "AICarCollider"}}  the object nearest the player's car
+//        with that tag (its top object; not the current target): what orbiting
+//        cameras, "place" ("at": "target") and calls to "target" use; "car" again
+//   {"spawn": {"template": "EnemyCar2", "at": PATH, "car" or "target", "offset": [x, y, z], "yaw": 90}}
+//        an object made from a template there (offset in the marker's frame, turned by yaw)
 //   {"damage": 0.7}                             how hurt the player's car looks (its CarEffects)
 //   {"timeScale": 0.2}
 #include <cstdio>
@@ -80,7 +86,12 @@ class GalleryTour : public Component {
   Camera* ensureCamera();
   void release();
 
+  // The object named "target" in steps; none: the player's car.
+  SceneObject* target() const;
+  Transform* subject() const;
+
   CameraPose pose_;
+  Ref<SceneObject> target_;
   Drive drive_;
   Ref<CarController> driven_;
   Ref<Camera> camera_;

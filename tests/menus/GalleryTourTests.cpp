@@ -8,7 +8,9 @@
 #include <string>
 
 #include "core/SceneObject.h"
+#include "core/Transform.h"
 #include "input/Input.h"
+#include "math/Quaternion.h"
 #include "menus/GalleryTour.h"
 #include "menus/MenuModule.h"
 #include "render/Renderer.h"
@@ -60,6 +62,10 @@ TEST_F(GalleryTourTest, EveryShotGetsALineAndOnlyPlainNamesBecomeFiles) {
     {"name": "two_keys", "steps": [{"wait": 0, "frames": 2}]},
     {"name": "no_button", "steps": [{"click": "Canvas/Nothing"}]},
     {"name": "no_car", "steps": [{"place": {"at": "Post"}}]},
+    {"name": "no_target", "steps": [{"target": {"nearestTagged": "Nobody"}}]},
+    {"name": "odd_target", "steps": [{"target": 3}]},
+    {"name": "no_template", "steps": [{"spawn": {"template": "NoSuchThing", "at": "Post"}}]},
+    {"name": "no_marker", "steps": [{"spawn": {"template": "FxSparks", "at": "Nowhere"}}]},
     {"name": "framed", "caption": "From the post", "steps": [{"wait": 0.1},
       {"camera": {"position": [0, 2, -5], "lookAt": [2, 0, 9]}}, {"timeScale": 0.5}]}]})");
   const std::string lines[] = {
@@ -69,9 +75,13 @@ TEST_F(GalleryTourTest, EveryShotGetsALineAndOnlyPlainNamesBecomeFiles) {
       "gallery: two_keys failed: a step is an object with one key\n",
       "gallery: no_button failed: cannot click Canvas/Nothing",
       "gallery: no_car failed: no player car to place\n",
+      "gallery: no_target failed: nothing tagged Nobody\n",
+      "gallery: odd_target failed: target needs \"car\" or {\"nearestTagged\": TAG}\n",
+      "gallery: no_template failed: no such template",
+      "gallery: no_marker failed: no marker to spawn at\n",
       // Everything but the picture itself works headless; the renderer says why not.
       "gallery: framed failed: no window to take a screenshot of (headless)\n",
-      "gallery: 0 pictures in " + std::string(dir) + "/pictures, 7 failed\n",
+      "gallery: 0 pictures in " + std::string(dir) + "/pictures, 11 failed\n",
   };
   size_t at = 0;
   for (const std::string& line : lines) {
@@ -82,6 +92,17 @@ TEST_F(GalleryTourTest, EveryShotGetsALineAndOnlyPlainNamesBecomeFiles) {
   // Nothing was written beside the pictures' folder.
   EXPECT_FALSE(std::filesystem::exists(dir + "/outside.png"));
   EXPECT_FALSE(std::filesystem::exists(dir + "/pictures/outside.png"));
+}
+
+TEST_F(GalleryTourTest, SpawnMakesATemplateAtAMarkerTurnedAndOffsetInItsFrame) {
+  SceneObject::Find("Post")->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+  std::string out = Run(R"({"shots": [{"name": "spawned", "steps": [
+    {"spawn": {"template": "FxSparks", "at": "Post", "offset": [0, 1, 3], "yaw": 90}}]}]})");
+  SceneObject* made = SceneObject::Find("FxSparks(Clone)");
+  ASSERT_TRUE(made) << out;
+  // 3 m along the post's forward (+x once turned), 1 m up, and turned 90 degrees further.
+  EXPECT_LT(Vector3::Distance(made->transform()->position(), Vector3(5, 1, 9)), 1e-3f);
+  EXPECT_LT(Vector3::Distance(made->transform()->forward(), Vector3(0, 0, -1)), 1e-3f);
 }
 
 TEST_F(GalleryTourTest, AMissingOrBrokenListIsSaidAndCountsAsAFailure) {
