@@ -34,28 +34,12 @@ void PromoDataController::OnDestroy() {
 std::string PromoDataController::SavePath() const { return Application::persistentDataPath() + fileName; }
 
 void PromoDataController::Load() {
-  std::string path = SavePath();
-  std::string failure;
-  try {
-    std::vector<uint8_t> bytes;
-    if (ReadSaveFile(path, bytes, kMaxFileBytes)) {
-      Debug::Log("Path " + Application::persistentDataPath() + fileName);
-      PromoDataSrialized read = ReadPromoData(bytes);
-      if (!read.PromoListList) throw std::runtime_error("the file has no link list");
-      promoData = std::move(read);
-      return;
-    }
-  } catch (const std::exception& e) {
-    failure = e.what();
-  }
-  if (!failure.empty()) {
-    std::string kept = KeepUnreadableFile(path);
-    if (kept.empty())
-      Debug::LogWarning("The promotion file " + path + " cannot be read (" + failure + ") and could not be kept aside");
-    else
-      Debug::LogWarning("The promotion file " + path + " cannot be read (" + failure + "); it is kept as " + kept);
-  }
-  LoadDefaults();
+  auto use = [&](const std::vector<uint8_t>& bytes) {
+    PromoDataSrialized read = ReadPromoData(bytes);
+    if (!read.PromoListList) throw std::runtime_error("the file has no link list");
+    promoData = std::move(read);
+  };
+  if (!LoadSaveFile(SavePath(), "The promotion file", use, kMaxFileBytes)) LoadDefaults();
 }
 
 void PromoDataController::LoadDefaults() {

@@ -28,6 +28,8 @@ const char* kUsage =
     "  --max-clients N       connections at most (default 1024, at most 4095; more costs time per message)\n"
     "  --max-room-players N  the largest room (default 16)\n"
     "  --metrics HOST:PORT   serve Prometheus metrics at http://HOST:PORT/metrics (default: off)\n"
+    "  --tick-ms T           a pass of the loop begins at most every T ms (default 0.5; 0: at once): what\n"
+    "                        arrives meanwhile is handled and sent together, for up to T ms more latency\n"
     "  --drain-seconds S     on SIGTERM, how long rooms may go on before the server closes (default 10)\n"
     "  --log-level L         debug, info, warning or error (default info); logs are JSON lines on stderr\n"
     "  --help                show this text\n";
@@ -45,6 +47,13 @@ void onSignal(int) {
 bool parseInt(const char* s, long lo, long hi, long& out) {
   char* end = nullptr;
   out = std::strtol(s, &end, 10);
+  return end && *end == 0 && end != s && out >= lo && out <= hi;
+}
+
+// A decimal number from lo to hi (not empty, no trailing text, not NaN).
+bool parseNumber(const char* s, double lo, double hi, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s, &end);
   return end && *end == 0 && end != s && out >= lo && out <= hi;
 }
 
@@ -133,13 +142,20 @@ int main(int argc, char** argv) {
       cfg.metricsPort = static_cast<int>(n);
     } else if (arg == "--drain-seconds") {
       const char* v = value();
-      char* end = nullptr;
-      double d = v ? std::strtod(v, &end) : -1;
-      if (!v || !end || *end || d < 0 || d > 3600) {
+      double d = 0;
+      if (!v || !parseNumber(v, 0, 3600, d)) {
         std::fprintf(stderr, "wreckvale-roomd: --drain-seconds needs a number from 0 to 3600\n");
         return 2;
       }
       cfg.drainSeconds = d;
+    } else if (arg == "--tick-ms") {
+      const char* v = value();
+      double d = 0;
+      if (!v || !parseNumber(v, 0, 50, d)) {
+        std::fprintf(stderr, "wreckvale-roomd: --tick-ms needs a number from 0 to 50\n");
+        return 2;
+      }
+      cfg.tickSeconds = d / 1000.0;
     } else if (arg == "--log-level") {
       const char* v = value();
       if (!v) return 2;

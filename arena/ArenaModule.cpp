@@ -202,6 +202,7 @@ void RegisterHud(TypeRegistry& r) {
       .field("resetButton", &HudMenuManager::resetButton)
       .field("pauseButton", &HudMenuManager::pauseButton)
       .field("killsText", &HudMenuManager::killsText)
+      .field("killsPanel", &HudMenuManager::killsPanel)
       .field("courseText", &HudMenuManager::courseText)
       .field("coursePanel", &HudMenuManager::coursePanel)
       .method("doDamage", static_cast<void (HudMenuManager::*)(float)>(&HudMenuManager::doDamage))

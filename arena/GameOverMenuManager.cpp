@@ -73,8 +73,9 @@ void GameOverMenuManager::OnEnable() {
   }
   // Stars reward a win; a lost attempt earns none.
   stars = won && Timer::Instance ? Timer::Instance->getStars() : 0;
-  Say(goldReward, "+" + Str(gold));
+  // The scene may give both the same text: the signed gold, like the cash and experience, is what stays.
   Say(freeMode, Str(gold));
+  Say(goldReward, "+" + Str(gold));
   Say(cashReward, "+" + Str(cash));
   Say(xpReward, "+" + Str(experience));
   Show(miniMap, false);

@@ -76,6 +76,7 @@ void HudMenuManager::OnDestroy() {
 }
 
 void HudMenuManager::refreshKills() {
+  Show(killsPanel, TotalEnemiesToKill > 0);
   if (TotalEnemiesKilled == shownKills_ && TotalEnemiesToKill == shownTotal_) return;
   shownKills_ = TotalEnemiesKilled;
   shownTotal_ = TotalEnemiesToKill;
@@ -112,8 +113,10 @@ void HudMenuManager::Update() {
   if (pause && pause->activeSelf()) {
     if (auto* menu = pause->GetComponent<PauseMenuManager>()) menu->Resume();
   } else if (!MConstants::isTimeStart && !InMode(Mode::MULTI_PLAYER)) {
-    // Still on the start screen: back to the menus.
+    // Still on the start screen: back to the menus, at full speed again (the
+    // start screen holds the world nearly still).
     if (AdsManager* ads = AdsManager::instance) ads->RemoveBanner();
+    Time::SetTimeScale(1);
     SceneManager::LoadScene("UIScene");
   } else if (!decided_ && spawner) {
     spawner->PauseGame();
@@ -293,7 +296,7 @@ void HudMenuManager::hideMessage() {
 void HudMenuManager::UpdateAirTimeText(float Time) {
   if (InMode(Mode::LEVEL) || InMode(Mode::MULTI_PLAYER)) return;
   if (Text* t = AirTimeText.get()) {
-    t->SetText("AIR TIME " + Str(static_cast<int>(Time)));
+    t->SetText("AIR TIME " + Str(static_cast<int>(Time + 1e-3f)));  // whole steps as in SaveAirTime
     t->gameObject()->SetActive(true);
   }
 }
@@ -302,7 +305,9 @@ void HudMenuManager::SaveAirTime(float Time) {
   if (PlayerDataController* store = PlayerDataController::Instance) {
     float& best = store->playerData.BestAirTime;
     if (Time > best) {
-      float whole = std::trunc(Time);
+      // Air time adds up in fixed steps, which a float sum leaves a hair under
+      // a whole score (65 steps of 0.02 s make 25.99998, not 26).
+      float whole = std::trunc(Time + 1e-3f);
       // A record is kept at once: quitting straight after a big jump must not lose it.
       if (whole > best) {
         best = whole;

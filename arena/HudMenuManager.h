@@ -62,6 +62,7 @@ class HudMenuManager : public Component, public IReviveTarget {
   Ref<SceneObject> resetButton;  // hidden in multiplayer
   Ref<SceneObject> pauseButton;  // hidden once the level is decided
   Ref<Text> killsText;           // "WRECKED kills / total"
+  Ref<SceneObject> killsPanel;   // holds killsText; hidden while there is nothing to wreck
   Ref<Text> courseText;          // "CHECKPOINT k / n" or "LAP k / n" on a course
   Ref<SceneObject> coursePanel;  // holds courseText; shown on courses only
   // Trick texts shown so far and the last one (the autopilot reports them).

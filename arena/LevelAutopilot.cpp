@@ -97,8 +97,10 @@ void LevelAutopilot::Update() {
     health_ = -1;
     hooks_.reset();
     jumps_ = tricks_ = checkpoints_ = laps_ = 0;
-    if (LevelsManager::instance && !finished_) StartCoroutine(Play());
-    else if (!quitAfterResults && scene != "UIScene" && !scene.empty()) StartCoroutine(Leave());
+    // A room match has no start screen and no level: the room walk runs it.
+    const bool roomMatch = MConstants::CurrentGameMode == MConstants::GAME_MODES::MULTI_PLAYER;
+    if (!roomMatch && LevelsManager::instance && !finished_) StartCoroutine(Play());
+    else if (!roomMatch && !quitAfterResults && scene != "UIScene" && !scene.empty()) StartCoroutine(Leave());
   }
   if (playing_) {
     watch();
@@ -284,6 +286,8 @@ void LevelAutopilot::aim() {
   }
   HudMenuManager* hud = HudMenuManager::instance;
   if (!hud || hud->decided() || hud->MissileCount <= 0 || !MConstants::isTimeStart || Time::time() < nextShot_) return;
+  // A race is driven to its finish line: wrecking the field would end it before its laps.
+  if (FinishLineController::instance) return;
   // A look along the muzzle ten times a second is enough for a driver.
   if (!clearShot()) {
     nextShot_ = Time::time() + 0.1f;

@@ -20,34 +20,19 @@
 #include <string>
 #include <vector>
 
-#include "arena/ArenaModule.h"
 #include "arena/HudMenuManager.h"
 #include "arena/Level.h"
 #include "arena/LevelsManager.h"
 #include "arena/SAICSmartAICar.h"
-#include "audio/AudioModule.h"
-#include "combat/CombatModule.h"
+#include "bench/support/BenchWorld.h"
 #include "combat/ExplosionController.h"
-#include "core/Application.h"
 #include "core/Engine.h"
-#include "core/Log.h"
 #include "core/SceneObject.h"
 #include "core/Time.h"
-#include "destructible/Destructible.h"
-#include "input/Input.h"
-#include "minimap/MiniMap.h"
-#include "nav/Navigation.h"
-#include "physics/PhysicsService.h"
 #include "profile/MConstants.h"
-#include "profile/ProfileModule.h"
-#include "profile/UtilityTypes.h"
 #include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
-#include "ui/Ui.h"
 #include "vehicle/Autopilot.h"
-#include "vehicle/VehicleModule.h"
-#include "effects/EffectsModule.h"
-#include "tween/TweenModule.h"
 
 namespace {
 
@@ -62,40 +47,8 @@ struct Arena {
   bool ok = false;
 
   explicit Arena(bool window) {
-    Debug::SetEcho(false);
-    Application::SetPersistentDataPath("/tmp/wreckvale-bench");
-    EngineOptions eo;
-    eo.contentDir = std::string(WV_SOURCE_DIR) + "/content";
-    eo.headless = !window;
-    engine = std::make_unique<Engine>(eo);
-    static bool registered = false;
-    if (!registered) {
-      RegisterPhysicsTypes();
-      RegisterNavTypes();
-      RegisterRenderTypes();
-      RegisterAudioTypes();
-      RegisterUiTypes();
-      RegisterMiniMapTypes();
-      RegisterVehicleTypes();
-      RegisterDestructibleTypes();
-      RegisterProfileTypes();
-      RegisterSharedUtilityTypes();
-      RegisterCombatTypes();
-      RegisterArenaTypes();
-      RegisterTweenTypes();
-      RegisterEffectsTypes();
-      registered = true;
-    }
-    InstallInput(*engine);
-    InstallPhysics(*engine);
-    InstallNavigation(*engine);
-    RenderOptions ro;
-    ro.headless = !window;
-    ro.vsync = false;
-    InstallRenderer(*engine, ro);
-    InstallAudio(*engine, true);
-    InstallUi(*engine);
-    if (window && (!Renderer::Get() || Renderer::Get()->headless())) return;
+    engine = bench::MakeEngine(!window);
+    if (!bench::InstallArenaServices(*engine, window)) return;
     InstallAutopilot(*engine)->reportInterval = 0;
     MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
     MConstants::CurrentLevelNumber = MConstants::MaxLevelNumbers;
@@ -117,15 +70,7 @@ struct Arena {
       return;
     }
     // The level's own enemy cars, its reserves sent in at once at its spawn points.
-    size_t k = 0;
-    for (auto& ref : levels->reserveEnemiesList) {
-      SceneObject* reserve = ref.get();
-      if (!reserve) continue;
-      Transform* at = level->SpwanPoints[(k++ * 3) % level->SpwanPoints.size()].get();
-      reserve->transform()->SetPositionAndRotation(at->position() + Vector3(0, 0.5f, 0), at->rotation());
-      reserve->SetActive(true);
-    }
-    levels->reserveEnemiesList.clear();
+    bench::SendInReserves(*levels, level->SpwanPoints, 3, 0.5f);
     for (SAICSmartAICar* car : SAICSmartAICar::All()) {
       if (!car->gameObject()->activeInHierarchy()) continue;
       car->maxHP = 1000000000;

@@ -24,41 +24,25 @@
 #include <memory>
 #include <string>
 
-#include "adsdk/AdSdk.h"
-#include "arena/ArenaModule.h"
 #include "arena/HudMenuManager.h"
 #include "arena/LevelAutopilot.h"
 #include "arena/LevelsManager.h"
 #include "arena/ReadyToGO.h"
 #include "arena/SAICSmartAICar.h"
-#include "audio/AudioModule.h"
+#include "bench/support/BenchWorld.h"
 #include "combat/AIMissileShooter.h"
-#include "combat/CombatModule.h"
 #include "combat/MissileExploder.h"
 #include "combat/MissileShoot.h"
 #include "combat/ExplosionController.h"
-#include "core/Application.h"
 #include "core/Engine.h"
-#include "core/Log.h"
 #include "core/SceneObject.h"
 #include "core/Template.h"
 #include "core/Time.h"
-#include "destructible/Destructible.h"
-#include "input/Input.h"
-#include "minimap/MiniMap.h"
-#include "nav/Navigation.h"
-#include "physics/PhysicsService.h"
 #include "profile/MConstants.h"
-#include "profile/ProfileModule.h"
-#include "profile/UtilityTypes.h"
 #include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
-#include "ui/Ui.h"
 #include "vehicle/Autopilot.h"
-#include "vehicle/VehicleModule.h"
-#include "effects/EffectsModule.h"
 #include "effects/WeatherEffcetManager.h"
-#include "tween/TweenModule.h"
 
 namespace {
 
@@ -72,43 +56,8 @@ struct Level {
   bool ok = false;
 
   explicit Level(bool window) {
-    Debug::SetEcho(false);
-    Application::SetPersistentDataPath("/tmp/wreckvale-bench");
-    EngineOptions eo;
-    // WV_BENCH_CONTENT: another content folder (say, an older version's) on the same code.
-    const char* content = std::getenv("WV_BENCH_CONTENT");
-    eo.contentDir = content && *content ? std::string(content) : std::string(WV_SOURCE_DIR) + "/content";
-    eo.headless = !window;
-    engine = std::make_unique<Engine>(eo);
-    static bool registered = false;
-    if (!registered) {
-      RegisterPhysicsTypes();
-      RegisterNavTypes();
-      RegisterRenderTypes();
-      RegisterAudioTypes();
-      RegisterUiTypes();
-      RegisterMiniMapTypes();
-      RegisterAdSdkTypes();
-      RegisterVehicleTypes();
-      RegisterDestructibleTypes();
-      RegisterProfileTypes();
-      RegisterSharedUtilityTypes();
-      RegisterCombatTypes();
-      RegisterArenaTypes();
-      RegisterTweenTypes();
-      RegisterEffectsTypes();
-      registered = true;
-    }
-    InstallInput(*engine);
-    InstallPhysics(*engine);
-    InstallNavigation(*engine);
-    RenderOptions ro;
-    ro.headless = !window;
-    ro.vsync = false;  // measure the work, not the display's refresh
-    InstallRenderer(*engine, ro);
-    InstallAudio(*engine, true);
-    InstallUi(*engine);
-    if (window && (!Renderer::Get() || Renderer::Get()->headless())) return;
+    engine = bench::MakeEngine(!window);
+    if (!bench::InstallArenaServices(*engine, window)) return;
     Autopilot* driver = InstallAutopilot(*engine);
     driver->reportInterval = 0;
     driver->out = nullptr;
@@ -128,14 +77,7 @@ struct Level {
     if (!MConstants::isTimeStart) return;
     // Every reserve car enters at once, at the level's spawn points.
     LevelsManager* levels = LevelsManager::instance;
-    size_t k = 0;
-    for (auto& reserve : levels->reserveEnemiesList)
-      if (SceneObject* car = reserve.get()) {
-        Transform* at = levels->SpwanPoints[k++ % levels->SpwanPoints.size()].get();
-        car->transform()->SetPositionAndRotation(at->position() + Vector3(0, 1, 0), at->rotation());
-        car->SetActive(true);
-      }
-    levels->reserveEnemiesList.clear();
+    bench::SendInReserves(*levels, levels->SpwanPoints, 1, 1);
     engine->RunFrames(180, kFrame);  // 3 s: everyone is under way
     ok = cars() >= 16;
   }

@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,26 +19,23 @@
 #include "ads/AnalyticsReporter.h"
 #include "ads/PromoController.h"
 #include "ads/PromoDataController.h"
-#include "ads/PromoModule.h"
 #include "adsdk/AdSdk.h"
-#include "audio/AudioModule.h"
+#include "bench/support/BenchWorld.h"
+#include "netlayer/NetlayerModule.h"
+#include "physics/PhysicsService.h"
 #include "core/Application.h"
 #include "core/Assets.h"
-#include "core/Log.h"
 #include "core/SceneObject.h"
 #include "core/Settings.h"
+#include "destructible/Destructible.h"
+#include "effects/EffectsModule.h"
 #include "input/Input.h"
 #include "menus/MainMenuManager.h"
-#include "menus/MenuModule.h"
-#include "online/OnlineModule.h"
 #include "profile/PlayerDataController.h"
-#include "profile/ProfileModule.h"
-#include "profile/RosterTypes.h"
-#include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
-#include "rooms/RoomService.h"
 #include "ui/Ui.h"
+#include "vehicle/VehicleModule.h"
 
 using namespace wv;
 
@@ -46,33 +45,22 @@ namespace {
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 std::unique_ptr<Engine> MenuEngine() {
-  Debug::SetEcho(false);
   std::string data = std::filesystem::temp_directory_path() / "wreckvale-bench-menu";
   std::filesystem::remove_all(data);
-  Application::SetPersistentDataPath(data);
   Settings::Set("ads.network.fill", Value("never"));  // no advert takes the screen over
   Settings::Set("ads.video.fill", Value("never"));
-  EngineOptions o;
-  o.contentDir = std::string(WV_SOURCE_DIR) + "/content";
-  auto engine = std::make_unique<Engine>(o);
-  RegisterRenderTypes();
-  RegisterAudioTypes();
-  RegisterUiTypes();
-  RegisterProfileTypes();
-  RegisterRosterTypes();
-  RegisterSharedUtilityTypes();
-  RegisterAnalyticsTypes();
-  RegisterAdSdkTypes();
-  RegisterAdsTypes();
-  RegisterPromoTypes();
-  RegisterMenuTypes();
-  RegisterRoomsTypes();
-  RegisterOnlineTypes();
+  auto engine = bench::MakeEngine(true, data);
   InstallInput(*engine);
+  InstallPhysics(*engine);
   InstallRenderer(*engine, RenderOptions{});
   InstallUi(*engine);
   InstallAdSdk(*engine);
-  engine->LoadSceneNow("UIScene");
+  InstallNetlayer(*engine);
+  std::string error;
+  if (!engine->LoadSceneNow("UIScene", &error)) {
+    std::fprintf(stderr, "menu_scene: %s\n", error.c_str());
+    std::exit(1);
+  }
   engine->RunFrames(2);
   PlayerDataController::Instance->playerData.playerName = "Bench";  // no name prompt
   return engine;

@@ -6,48 +6,23 @@
 //   build/bench/missile_flight --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
-#include "adsdk/AdSdk.h"
-#include "arena/ArenaModule.h"
-#include "audio/AudioModule.h"
-#include "combat/CombatModule.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchWorld.h"
 #include "combat/Homing.h"
 #include "combat/MissileShoot.h"
-#include "core/Application.h"
 #include "core/Engine.h"
-#include "core/Log.h"
 #include "core/SceneObject.h"
 #include "core/Transform.h"
-#include "destructible/Destructible.h"
-#include "input/Input.h"
-#include "minimap/MiniMap.h"
-#include "nav/Navigation.h"
-#include "physics/PhysicsService.h"
 #include "profile/MConstants.h"
 #include "profile/ObjectPool.h"
-#include "profile/ProfileModule.h"
-#include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
-#include "ui/Ui.h"
-#include "vehicle/VehicleModule.h"
 
-// Counts heap allocations of the whole process. (GCC takes the replaced
-// operators for the built-in ones and warns that free does not match new.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocs{0};
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// Heap allocations are counted (wv_bench_allocs).
+using wv::bench::g_allocs;
 
 namespace {
 
@@ -58,33 +33,8 @@ struct Arena {
   bool ok = false;
 
   Arena() {
-    Debug::SetEcho(false);
-    Application::SetPersistentDataPath("/tmp/wreckvale-bench");
-    EngineOptions eo;
-    eo.contentDir = std::string(WV_SOURCE_DIR) + "/content";
-    eo.headless = true;
-    engine = std::make_unique<Engine>(eo);
-    RegisterPhysicsTypes();
-    RegisterNavTypes();
-    RegisterRenderTypes();
-    RegisterAudioTypes();
-    RegisterUiTypes();
-    RegisterMiniMapTypes();
-    RegisterAdSdkTypes();
-    RegisterVehicleTypes();
-    RegisterDestructibleTypes();
-    RegisterProfileTypes();
-    RegisterSharedUtilityTypes();
-    RegisterCombatTypes();
-    RegisterArenaTypes();
-    InstallInput(*engine);
-    InstallPhysics(*engine);
-    InstallNavigation(*engine);
-    RenderOptions ro;
-    ro.headless = true;
-    InstallRenderer(*engine, ro);
-    InstallAudio(*engine, true);
-    InstallUi(*engine);
+    engine = bench::MakeEngine(true);
+    bench::InstallArenaServices(*engine, false);
     MConstants::CurrentGameMode = MConstants::GAME_MODES::FREE;
     std::string err;
     if (!engine->LoadSceneNow("WhirlPoolDerby", &err)) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/Assets.h"
+#include "bench/support/RectAt.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
@@ -28,11 +29,7 @@ namespace {
 
 using namespace wv;
 
-std::string At(float x, float y, float w, float h) {
-  return R"({"$type": "RectLayout", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [)" +
-         std::to_string(x) + "," + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) + "," +
-         std::to_string(h) + "]}";
-}
+using bench::RectAt;
 
 // 300 UI widgets, as a busy HUD and menu draw them: 100 buttons with labels
 // (200 graphics), 60 panels, 39 rich-text lines and a car icon.
@@ -41,19 +38,19 @@ std::string CanvasEntry() {
   auto add = [&](const std::string& e) { kids += (kids.empty() ? "" : ",") + e; };
   for (int i = 0; i < 100; ++i) {
     float x = 10.0f + (i % 5) * 190, y = 10.0f + (i / 5) * 32;
-    add(R"({"name": "B)" + std::to_string(i) + R"(", "components": [)" + At(x, y, 180, 28) +
+    add(R"({"name": "B)" + std::to_string(i) + R"(", "components": [)" + RectAt(x, y, 180, 28) +
         R"(, {"$type": "Image", "color": "#202840C0"}, {"$type": "Button"}], "children": [
           {"name": "Label", "components": [{"$type": "Text", "text": "LEVEL )" + std::to_string(i + 1) +
         R"(", "fontSize": 14, "alignment": "MiddleCenter"}]}]})");
   }
   for (int i = 0; i < 60; ++i)
-    add(R"({"name": "P)" + std::to_string(i) + R"(", "components": [)" + At(i * 21.0f, 690, 20, 20) +
+    add(R"({"name": "P)" + std::to_string(i) + R"(", "components": [)" + RectAt(i * 21.0f, 690, 20, 20) +
         R"(, {"$type": "Image", "color": "#30303080"}]})");
   for (int i = 0; i < 39; ++i)
-    add(R"({"name": "T)" + std::to_string(i) + R"(", "components": [)" + At(980, i * 17.0f, 290, 16) +
+    add(R"({"name": "T)" + std::to_string(i) + R"(", "components": [)" + RectAt(980, i * 17.0f, 290, 16) +
         R"(, {"$type": "Text", "text": "<color=#FFD700>Player )" + std::to_string(i) +
         R"(</color> wrecked <color=#FFFFFF>Bot</color>", "fontSize": 12}]})");
-  add(R"({"name": "Icon", "components": [)" + At(1000, 680, 64, 32) + R"(, {"$type": "Image", "sprite": "cars/car_1"}]})");
+  add(R"({"name": "Icon", "components": [)" + RectAt(1000, 680, 64, 32) + R"(, {"$type": "Image", "sprite": "cars/car_1"}]})");
   return R"({"name": "Canvas", "components": [{"$type": "Canvas"}], "children": [)" + kids + "]}";
 }
 

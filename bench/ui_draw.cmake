@@ -1,1 +1,1 @@
-wv_bench(ui_draw DEPS wv_ui)
+wv_bench(ui_draw DEPS wv_ui wv_bench_allocs)

@@ -4,11 +4,10 @@
 // allocations per frame of the steady (nothing changes) path.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/RectAt.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "input/Input.h"
@@ -19,27 +18,14 @@
 #include "ui/Ui.h"
 #include "ui/UiSystem.h"
 
-// Counts heap allocations of the whole process. (GCC takes the replaced
-// operators for the built-in ones and warns that free does not match new.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocs{0};
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// Heap allocations are counted (wv_bench_allocs).
+using wv::bench::g_allocs;
 
 using namespace wv;
 
 namespace {
 
-std::string At(float x, float y, float w, float h) {
-  return R"({"$type": "RectLayout", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [)" +
-         std::to_string(x) + "," + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) + "," +
-         std::to_string(h) + "]}";
-}
+using bench::RectAt;
 
 // 100 buttons (image + label = 200 graphics), 60 panels, 39 texts and a slider's background: 300 graphics.
 std::string MenuScene() {
@@ -50,19 +36,19 @@ std::string MenuScene() {
   };
   for (int i = 0; i < 100; ++i) {
     float x = 20.0f + (i % 5) * 250, y = 20.0f + (i / 5) * 34;
-    add(R"({"name": "Button)" + std::to_string(i) + R"(", "components": [)" + At(x, y, 230, 30) +
+    add(R"({"name": "Button)" + std::to_string(i) + R"(", "components": [)" + RectAt(x, y, 230, 30) +
         R"(, {"$type": "Image", "sprite": "bench/button", "type": "Sliced"}, {"$type": "Button"}], "children": [
           {"name": "Label", "components": [{"$type": "Text", "text": "LEVEL )" + std::to_string(i + 1) +
         R"(", "fontSize": 16, "alignment": "MiddleCenter"}]}]})");
   }
   for (int i = 0; i < 60; ++i)
-    add(R"({"name": "Panel)" + std::to_string(i) + R"(", "components": [)" + At(i * 21.0f, 700, 20, 20) +
+    add(R"({"name": "Panel)" + std::to_string(i) + R"(", "components": [)" + RectAt(i * 21.0f, 700, 20, 20) +
         R"(, {"$type": "Image", "color": "#30303080"}]})");
   for (int i = 0; i < 39; ++i)
-    add(R"({"name": "Info)" + std::to_string(i) + R"(", "components": [)" + At(1000, i * 17.0f, 280, 16) +
+    add(R"({"name": "Info)" + std::to_string(i) + R"(", "components": [)" + RectAt(1000, i * 17.0f, 280, 16) +
         R"(, {"$type": "Text", "text": "<color=#FFD700>Player )" + std::to_string(i) +
         R"(</color> killed <color=#FFFFFF>Bot</color>", "fontSize": 12}]})");
-  add(R"({"name": "Slider", "components": [)" + At(20, 650, 400, 20) +
+  add(R"({"name": "Slider", "components": [)" + RectAt(20, 650, 400, 20) +
       R"(, {"$type": "Image"}, {"$type": "Slider", "value": 0.5}]})");
   return R"({"objects": [{"name": "Canvas", "components": [{"$type": "Canvas"}], "children": [)" + kids + "]}]}";
 }

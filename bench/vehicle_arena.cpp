@@ -14,32 +14,17 @@
 #include <memory>
 #include <string>
 
-#include "arena/ArenaModule.h"
 #include "arena/ReadyToGO.h"
-#include "audio/AudioModule.h"
-#include "combat/CombatModule.h"
-#include "destructible/Destructible.h"
-#include "core/Application.h"
+#include "bench/support/BenchWorld.h"
 #include "core/Engine.h"
-#include "core/Log.h"
 #include "core/SceneObject.h"
-#include "input/Input.h"
-#include "nav/Navigation.h"
-#include "physics/PhysicsService.h"
-#include "minimap/MiniMap.h"
 #include "profile/MConstants.h"
-#include "profile/ProfileModule.h"
-#include "profile/UtilityTypes.h"
 #include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
-#include "ui/Ui.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarController.h"
-#include "vehicle/VehicleModule.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/WaypointRoute.h"
-#include "effects/EffectsModule.h"
-#include "tween/TweenModule.h"
 
 namespace {
 
@@ -54,40 +39,8 @@ struct Arena {
   bool ok = false;
 
   explicit Arena(bool window) {
-    Debug::SetEcho(false);
-    Application::SetPersistentDataPath("/tmp/wreckvale-bench");
-    EngineOptions eo;
-    eo.contentDir = std::string(WV_SOURCE_DIR) + "/content";
-    eo.headless = !window;
-    engine = std::make_unique<Engine>(eo);
-    static bool registered = false;
-    if (!registered) {
-      RegisterPhysicsTypes();
-      RegisterNavTypes();
-      RegisterRenderTypes();
-      RegisterAudioTypes();
-      RegisterUiTypes();
-      RegisterMiniMapTypes();
-      RegisterVehicleTypes();
-      RegisterDestructibleTypes();
-      RegisterProfileTypes();
-      RegisterSharedUtilityTypes();
-      RegisterCombatTypes();
-      RegisterArenaTypes();
-      RegisterTweenTypes();
-      RegisterEffectsTypes();
-      registered = true;
-    }
-    InstallInput(*engine);
-    InstallPhysics(*engine);
-    InstallNavigation(*engine);
-    RenderOptions ro;
-    ro.headless = !window;
-    ro.vsync = false;  // measure the work, not the display's refresh
-    InstallRenderer(*engine, ro);
-    InstallAudio(*engine, true);
-    InstallUi(*engine);
-    if (window && (!Renderer::Get() || Renderer::Get()->headless())) return;
+    engine = bench::MakeEngine(!window);
+    if (!bench::InstallArenaServices(*engine, window)) return;
     pilots.push_back(InstallAutopilot(*engine));
     // Free driving: the arena without a level's enemy cars.
     MConstants::CurrentGameMode = MConstants::GAME_MODES::FREE;

@@ -14,22 +14,18 @@
 #include <memory>
 #include <string>
 
-#include "core/Application.h"
+#include "bench/support/BenchWorld.h"
 #include "core/Engine.h"
-#include "core/Log.h"
 #include "core/SceneObject.h"
 #include "core/Transform.h"
 #include "core/Value.h"
-#include "effects/EffectsModule.h"
 #include "effects/WeatherEffcetManager.h"
 #include "input/Input.h"
 #include "physics/PhysicsService.h"
 #include "render/GraphicsQuality.h"
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
-#include "tween/TweenModule.h"
 #include "ui/Ui.h"
-#include "vehicle/VehicleModule.h"
 
 namespace {
 
@@ -59,22 +55,7 @@ struct WeatherScene {
   float angle = 0;
 
   WeatherScene(bool window, int weather) {
-    Debug::SetEcho(false);
-    Application::SetPersistentDataPath("/tmp/wreckvale-bench");
-    EngineOptions eo;
-    eo.contentDir = std::string(WV_SOURCE_DIR) + "/content";
-    eo.headless = !window;
-    engine = std::make_unique<Engine>(eo);
-    static bool registered = false;
-    if (!registered) {
-      RegisterPhysicsTypes();
-      RegisterRenderTypes();
-      RegisterUiTypes();
-      RegisterVehicleTypes();
-      RegisterTweenTypes();
-      RegisterEffectsTypes();
-      registered = true;
-    }
+    engine = bench::MakeEngine(!window);
     InstallInput(*engine);
     InstallPhysics(*engine);
     RenderOptions ro;
@@ -84,7 +65,7 @@ struct WeatherScene {
     InstallUi(*engine);
     if (window && (!Renderer::Get() || Renderer::Get()->headless())) return;
     Value weatherEntry;
-    if (!ArenaWeather(eo.contentDir, weatherEntry)) return;
+    if (!ArenaWeather(std::string(WV_SOURCE_DIR) + "/content", weatherEntry)) return;
     auto scene = ParseJson(R"({"settings": {"ambientLight": "#7d8896",
         "sky": {"top": "#3a6cb4", "horizon": "#c3d7ea", "bottom": "#5d6a62"}}, "objects": [
       {"name": "Main Camera", "tag": "MainCamera", "position": [0, 3, 0], "components": [{"$type": "Camera",

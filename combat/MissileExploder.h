@@ -13,7 +13,7 @@
 #include "core/Component.h"
 #include "core/Object.h"
 #include "math/Vector3.h"
-#include "vehicle/VehicleSignal.h"
+#include "core/Signal.h"
 
 namespace wv {
 
@@ -39,7 +39,7 @@ class MissileExploder : public Component {
   Ref<SceneObject> launcher;       // the car that fired it (reports only)
 
   // Every missile's end, hit or timed out (reports: the autopilot's lines).
-  static inline VehicleSignal<const MissileImpact&> onImpact;
+  static inline Signal<const MissileImpact&> onImpact;
   // The level session's impact sound, played on impacts in online matches;
   // the arena module sets it.
   static inline std::function<void()> playImpactSound;

@@ -1,22 +1,19 @@
 #pragma once
 // A blinking picture: each time it is enabled it shows `flashingText`, waits
 // 0.3 s, hides it, waits 0.3 s, and so on while its object is active.
-#include "core/Component.h"
 #include "core/Object.h"
+#include "effects/Blinker.h"
 
 namespace wv {
 
 class Image;
 
-class BlinkImage : public Component {
+class BlinkImage : public Blinker {
  public:
   Ref<Image> flashingText;
 
-  void OnEnable() override;
-
- private:
-  Routine blink();
-  RoutineHandle routine_;
+ protected:
+  Component* blinking() const override;
 };
 
 }  // namespace wv

@@ -62,34 +62,19 @@ std::string PlayerDataController::SavePath() const { return Application::persist
 
 void PlayerDataController::Load() {
   std::string path = SavePath();
-  std::string failure;
-  try {
-    std::vector<uint8_t> bytes;
-    if (ReadSaveFile(path, bytes)) {
-      Debug::Log("Path " + Application::persistentDataPath() + fileName);
-      playerData = ReadPlayerData(bytes);
-      HandleIncreamentData();
-      // Values the game relies on are brought into range one by one; the rest of the
-      // profile stays as it was.
-      PlayerDataBounds bounds;
-      bounds.levels = MConstants::MaxLevelNumbers;
-      bounds.avatars = static_cast<int32_t>(playerAwaterList.size());
-      for (const std::string& line : RepairPlayerData(playerData, bounds))
-        Debug::LogWarning("The save file " + path + ": " + line);
-      return;
-    }
-  } catch (const std::exception& e) {
-    failure = e.what();
-  }
-  if (!failure.empty()) {
-    // The old progress is not thrown away: it stays beside the new profile.
-    std::string kept = KeepUnreadableFile(path);
-    if (kept.empty())
-      Debug::LogWarning("The save file " + path + " cannot be read (" + failure + ") and could not be kept aside");
-    else
-      Debug::LogWarning("The save file " + path + " cannot be read (" + failure + "); it is kept as " + kept);
-  }
-  LoadSaveDeafultData();
+  auto use = [&](const std::vector<uint8_t>& bytes) {
+    playerData = ReadPlayerData(bytes);
+    HandleIncreamentData();
+    // Values the game relies on are brought into range one by one; the rest of the
+    // profile stays as it was.
+    PlayerDataBounds bounds;
+    bounds.levels = MConstants::MaxLevelNumbers;
+    bounds.avatars = static_cast<int32_t>(playerAwaterList.size());
+    for (const std::string& line : RepairPlayerData(playerData, bounds))
+      Debug::LogWarning("The save file " + path + ": " + line);
+  };
+  // An unreadable profile is not thrown away: it stays beside the new one.
+  if (!LoadSaveFile(path, "The save file", use)) LoadSaveDeafultData();
 }
 
 void PlayerDataController::LoadSaveDeafultData() {

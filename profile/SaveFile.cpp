@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/Files.h"
+#include "core/Log.h"
 
 namespace wv {
 
@@ -46,6 +47,30 @@ void WriteSaveFile(const std::string& path, std::span<const uint8_t> bytes) {
   std::string error;
   if (!WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
     throw std::runtime_error(error);
+}
+
+bool LoadSaveFile(const std::string& path, const std::string& what,
+                  const std::function<void(const std::vector<uint8_t>&)>& use, size_t maxBytes) {
+  std::string failure;
+  try {
+    std::vector<uint8_t> bytes;
+    if (ReadSaveFile(path, bytes, maxBytes)) {
+      Debug::Log("Path " + path);
+      use(bytes);
+      return true;
+    }
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (!failure.empty()) {
+    // The old content is not thrown away: it stays beside the new file.
+    std::string kept = KeepUnreadableFile(path);
+    if (kept.empty())
+      Debug::LogWarning(what + " " + path + " cannot be read (" + failure + ") and could not be kept aside");
+    else
+      Debug::LogWarning(what + " " + path + " cannot be read (" + failure + "); it is kept as " + kept);
+  }
+  return false;
 }
 
 std::string KeepUnreadableFile(const std::string& path) {

@@ -4,6 +4,7 @@
 // keeping an unreadable file aside instead of losing it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,14 @@ bool ReadSaveFile(const std::string& path, std::vector<uint8_t>& bytes, size_t m
 // the process dies. Throws std::runtime_error saying why when it cannot (path then keeps
 // its old content and no temporary file is left behind).
 void WriteSaveFile(const std::string& path, std::span<const uint8_t> bytes);
+
+// Reads the save file at path and hands its bytes to `use`, which throws a
+// std::exception when they do not hold what it needs. True when `use` took them;
+// false when there is no file, or when it could not be read or used: then it is
+// kept aside (KeepUnreadableFile) and a warning names it as `what` ("The save
+// file") and says why.
+bool LoadSaveFile(const std::string& path, const std::string& what,
+                  const std::function<void(const std::vector<uint8_t>&)>& use, size_t maxBytes = FileCaps::kSaveFile);
 
 // Renames the file at path to path + ".unreadable-YYYYMMDD-HHMMSS" (with a number added
 // when that name is taken); returns the new path, or "" when it could not be moved.

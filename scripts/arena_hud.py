@@ -202,8 +202,10 @@ def status_block():
     return obj("Status", [at(0, 14, 320, 100, anchor=(0.5, 0), pivot=(0.5, 0))], [
         obj("ClockBack", [at(60, 0, 200, 50), image("ui/pill", GLASS, "Sliced")]),
         label("Clock", at(60, 0, 200, 50), "00 : 00", 32, WHITE, oid="clockText"),
-        obj("KillsBack", [at(40, 58, 240, 38), image("ui/pill", [0.45, 0.08, 0.06, 0.78], "Sliced")]),
-        label("Kills", at(40, 58, 240, 38), "WRECKED 0 / 0", 20, WHITE, oid="killsText"),
+        # One panel, so the HUD can hide it whole where there is nothing to wreck.
+        obj("KillsBack", [at(40, 58, 240, 38), image("ui/pill", [0.45, 0.08, 0.06, 0.78], "Sliced")], [
+            label("Kills", at(0, 0, 240, 38), "WRECKED 0 / 0", 20, WHITE, oid="killsText"),
+        ], oid="killsPanel"),
     ])
 
 
@@ -438,7 +440,7 @@ def hud(map_sprite, world_min, world_max):
                        MessageText=[ref("messageText")], AirTimeText=ref("airTimeText"), trickText=ref("trickText"),
                        BestAirTimeText=ref("bestAirText"), cashText=ref("cashText"), topAirTime=ref("bestAirPanel"),
                        health=ref("healthPanel"), resetButton=ref("resetButton"), pauseButton=ref("pauseButton"),
-                       killsText=ref("killsText"), courseText=ref("courseText"), coursePanel=ref("coursePanel"), refulMechanism=ref("refuel"),
+                       killsText=ref("killsText"), killsPanel=ref("killsPanel"), courseText=ref("courseText"), coursePanel=ref("coursePanel"), refulMechanism=ref("refuel"),
                        BlackCurtain=ref("blackCurtain"))
     return obj("Hud", [comp("Canvas", sortOrder=10), hud_manager], [
         obj("HudController", [comp("SoundSource", spatialBlend=0, volume=0.8),

@@ -7,7 +7,7 @@
 
 namespace wv {
 
-RoomSignal<> CountdownTimer::OnCountdownTimerHasExpired;
+Signal<> CountdownTimer::OnCountdownTimerHasExpired;
 
 bool CountdownTimer::TryGetStartTime(double& startTime) {
   RoomClient* c = RoomClient::Main();

@@ -10,7 +10,7 @@
 #include "core/Component.h"
 #include "core/Object.h"
 #include "rooms/RoomCallbacks.h"
-#include "rooms/RoomSignal.h"
+#include "core/Signal.h"
 
 namespace wv {
 
@@ -25,7 +25,7 @@ class CountdownTimer : public RoomCallbacksComponent {
   Ref<wv::Text> countdownText;
 
   // Raised on every peer when a countdown ends.
-  static RoomSignal<> OnCountdownTimerHasExpired;
+  static Signal<> OnCountdownTimerHasExpired;
 
   // The room's "StartTime"; false when it is not set.
   static bool TryGetStartTime(double& startTime);

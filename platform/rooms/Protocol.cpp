@@ -81,6 +81,76 @@ std::vector<uint8_t> bytes(Reader& r, const char* field, uint32_t max) {
   return {s.begin(), s.end()};
 }
 
+Role role(Reader& r) {
+  uint8_t role = r.U8("role");
+  if (role < 1 || role > 3) r.Fail("role", "unknown");
+  return static_cast<Role>(role);
+}
+
+// A room's settings, as CreateRoom asks for them and Joined gives them back.
+template <class M>
+void putRoomSettings(Writer& w, const M& m) {
+  w.Str(m.name);
+  w.VarI(m.maxPlayers);
+  w.Bool(m.isOpen);
+  w.Bool(m.isVisible);
+  put(w, m.properties);
+  w.StrList(m.listedKeys);
+  w.StrList(m.expectedUsers);
+}
+template <class M>
+void getRoomSettings(Reader& r, M& m) {
+  m.name = r.Str("room name", L::kMaxName);
+  m.maxPlayers = static_cast<int>(r.Int("max players", 0, 255));
+  m.isOpen = r.Bool("open");
+  m.isVisible = r.Bool("visible");
+  get(r, m.properties);
+  m.listedKeys = r.StrList("listed keys", L::kMaxList, L::kMaxKey);
+  m.expectedUsers = r.StrList("expected users", L::kMaxList, L::kMaxName);
+}
+
+// A networked object's template and pose, as Instantiate asks and Instantiated tells.
+template <class M>
+void putSpawn(Writer& w, const M& m) {
+  w.Str(m.templateName);
+  w.Vec3(m.position);
+  w.Quat(m.rotation);
+  w.U8(static_cast<uint8_t>(m.group));
+}
+template <class M>
+void getSpawn(Reader& r, M& m) {
+  m.templateName = r.Str("template", L::kMaxTemplate);
+  m.position = r.Vec3("position");
+  m.rotation = r.Quat("rotation");
+  m.group = r.U8("group");
+}
+
+// An object's state, as State sends it and StateUpdate relays it.
+template <class M>
+void putState(Writer& w, const M& m) {
+  w.VarI(m.viewId);
+  w.U16(m.seq);
+  w.Bytes(m.payload);
+}
+template <class M>
+void getState(Reader& r, M& m) {
+  m.viewId = viewId(r);
+  m.seq = r.U16("sequence");
+  m.payload = bytes(r, "state", L::kMaxState);
+}
+
+// Who sent what the server relays, and the server's time when it did.
+template <class M>
+void putStamp(Writer& w, const M& m) {
+  w.VarI(m.sender);
+  w.F64(m.serverTime);
+}
+template <class M>
+void getStamp(Reader& r, M& m) {
+  m.sender = actor(r, "sender", false);
+  m.serverTime = r.F64("server time");
+}
+
 // ---- client -> server
 
 void put(Writer& w, const Hello& m) {
@@ -97,9 +167,7 @@ void get(Reader& r, Hello& m) {
   for (int i = 0; i < 4; ++i) magic |= static_cast<uint32_t>(r.U8("magic")) << (8 * i);
   if (r.ok() && magic != kMagic) return r.Fail("magic", "not a room-service hello");
   m.protocol = r.U16("protocol");
-  uint8_t role = r.U8("role");
-  if (role < 1 || role > 3) r.Fail("role", "unknown");
-  m.role = static_cast<Role>(role);
+  m.role = role(r);
   m.appVersion = r.Str("app version", L::kMaxVersion);
   m.userId = r.Str("user id", L::kMaxName);
   m.nickName = r.Str("nickname", L::kMaxNickInput);
@@ -113,24 +181,8 @@ void get(Reader&, JoinLobby&) {}
 void put(Writer&, const LeaveLobby&) {}
 void get(Reader&, LeaveLobby&) {}
 
-void put(Writer& w, const CreateRoom& m) {
-  w.Str(m.name);
-  w.VarI(m.maxPlayers);
-  w.Bool(m.isOpen);
-  w.Bool(m.isVisible);
-  put(w, m.properties);
-  w.StrList(m.listedKeys);
-  w.StrList(m.expectedUsers);
-}
-void get(Reader& r, CreateRoom& m) {
-  m.name = r.Str("room name", L::kMaxName);
-  m.maxPlayers = static_cast<int>(r.Int("max players", 0, 255));
-  m.isOpen = r.Bool("open");
-  m.isVisible = r.Bool("visible");
-  get(r, m.properties);
-  m.listedKeys = r.StrList("listed keys", L::kMaxList, L::kMaxKey);
-  m.expectedUsers = r.StrList("expected users", L::kMaxList, L::kMaxName);
-}
+void put(Writer& w, const CreateRoom& m) { putRoomSettings(w, m); }
+void get(Reader& r, CreateRoom& m) { getRoomSettings(r, m); }
 
 void put(Writer& w, const JoinRoom& m) { w.Str(m.name); }
 void get(Reader& r, JoinRoom& m) { m.name = r.Str("room name", L::kMaxName); }
@@ -204,19 +256,13 @@ void get(Reader& r, Rpc& m) {
 
 void put(Writer& w, const Instantiate& m) {
   w.VarI(m.viewId);
-  w.Str(m.templateName);
-  w.Vec3(m.position);
-  w.Quat(m.rotation);
-  w.U8(static_cast<uint8_t>(m.group));
+  putSpawn(w, m);
   w.Bool(m.roomObject);
   w.Val(m.data);
 }
 void get(Reader& r, Instantiate& m) {
   m.viewId = viewId(r);
-  m.templateName = r.Str("template", L::kMaxTemplate);
-  m.position = r.Vec3("position");
-  m.rotation = r.Quat("rotation");
-  m.group = r.U8("group");
+  getSpawn(r, m);
   m.roomObject = r.Bool("room object");
   m.data = r.Val("data", kArgumentLimits);
 }
@@ -224,16 +270,8 @@ void get(Reader& r, Instantiate& m) {
 void put(Writer& w, const Destroy& m) { w.VarI(m.viewId); }
 void get(Reader& r, Destroy& m) { m.viewId = viewId(r); }
 
-void put(Writer& w, const State& m) {
-  w.VarI(m.viewId);
-  w.U16(m.seq);
-  w.Bytes(m.payload);
-}
-void get(Reader& r, State& m) {
-  m.viewId = viewId(r);
-  m.seq = r.U16("sequence");
-  m.payload = bytes(r, "state", L::kMaxState);
-}
+void put(Writer& w, const State& m) { putState(w, m); }
+void get(Reader& r, State& m) { getState(r, m); }
 
 void put(Writer& w, const LoadScene& m) { w.Str(m.scene); }
 void get(Reader& r, LoadScene& m) {
@@ -295,9 +333,7 @@ void put(Writer& w, const Welcome& m) {
 }
 void get(Reader& r, Welcome& m) {
   m.protocol = r.U16("protocol");
-  uint8_t role = r.U8("role");
-  if (role < 1 || role > 3) r.Fail("role", "unknown");
-  m.role = static_cast<Role>(role);
+  m.role = role(r);
   m.serverTime = r.F64("server time");
   m.serverId = r.Str("server id", L::kMaxName);
   m.nickName = r.Str("nickname", L::kMaxNickInput);
@@ -396,13 +432,7 @@ void get(Reader& r, OpFailed& m) {
 
 void put(Writer& w, const Joined& m) {
   w.Bool(m.created);
-  w.Str(m.name);
-  w.VarI(m.maxPlayers);
-  w.Bool(m.isOpen);
-  w.Bool(m.isVisible);
-  put(w, m.properties);
-  w.StrList(m.listedKeys);
-  w.StrList(m.expectedUsers);
+  putRoomSettings(w, m);
   w.VarI(m.masterActor);
   w.VarI(m.localActor);
   w.Str(m.scene);
@@ -411,13 +441,7 @@ void put(Writer& w, const Joined& m) {
 }
 void get(Reader& r, Joined& m) {
   m.created = r.Bool("created");
-  m.name = r.Str("room name", L::kMaxName);
-  m.maxPlayers = static_cast<int>(r.Int("max players", 0, 255));
-  m.isOpen = r.Bool("open");
-  m.isVisible = r.Bool("visible");
-  get(r, m.properties);
-  m.listedKeys = r.StrList("listed keys", L::kMaxList, L::kMaxKey);
-  m.expectedUsers = r.StrList("expected users", L::kMaxList, L::kMaxName);
+  getRoomSettings(r, m);
   m.masterActor = actor(r, "master", true);
   m.localActor = actor(r, "local actor", false);
   m.scene = r.Str("scene", L::kMaxTemplate);
@@ -472,15 +496,13 @@ void get(Reader& r, RoomFlags& m) {
 }
 
 void put(Writer& w, const RpcCall& m) {
-  w.VarI(m.sender);
-  w.F64(m.serverTime);
+  putStamp(w, m);
   w.VarI(m.viewId);
   w.Str(m.method);
   putArgs(w, m.args);
 }
 void get(Reader& r, RpcCall& m) {
-  m.sender = actor(r, "sender", false);
-  m.serverTime = r.F64("server time");
+  getStamp(r, m);
   m.viewId = viewId(r);
   m.method = r.Str("method", L::kMaxMethod);
   m.args = args(r);
@@ -490,20 +512,14 @@ void put(Writer& w, const Instantiated& m) {
   w.VarI(m.owner);
   w.F64(m.serverTime);
   w.VarI(m.viewId);
-  w.Str(m.templateName);
-  w.Vec3(m.position);
-  w.Quat(m.rotation);
-  w.U8(static_cast<uint8_t>(m.group));
+  putSpawn(w, m);
   w.Val(m.data);
 }
 void get(Reader& r, Instantiated& m) {
   m.owner = actor(r, "owner", true);
   m.serverTime = r.F64("server time");
   m.viewId = viewId(r);
-  m.templateName = r.Str("template", L::kMaxTemplate);
-  m.position = r.Vec3("position");
-  m.rotation = r.Quat("rotation");
-  m.group = r.U8("group");
+  getSpawn(r, m);
   m.data = r.Val("data", kArgumentLimits);
 }
 
@@ -511,32 +527,24 @@ void put(Writer& w, const Destroyed& m) { w.VarI(m.viewId); }
 void get(Reader& r, Destroyed& m) { m.viewId = viewId(r); }
 
 void put(Writer& w, const StateUpdate& m) {
-  w.VarI(m.sender);
-  w.F64(m.serverTime);
-  w.VarI(m.viewId);
-  w.U16(m.seq);
-  w.Bytes(m.payload);
+  putStamp(w, m);
+  putState(w, m);
 }
 void get(Reader& r, StateUpdate& m) {
-  m.sender = actor(r, "sender", false);
-  m.serverTime = r.F64("server time");
-  m.viewId = viewId(r);
-  m.seq = r.U16("sequence");
-  m.payload = bytes(r, "state", L::kMaxState);
+  getStamp(r, m);
+  getState(r, m);
 }
 
 void put(Writer& w, const SceneLoad& m) { w.Str(m.scene); }
 void get(Reader& r, SceneLoad& m) { m.scene = r.Str("scene", L::kMaxTemplate); }
 
 void put(Writer& w, const Event& m) {
-  w.VarI(m.sender);
-  w.F64(m.serverTime);
+  putStamp(w, m);
   w.U8(m.code);
   w.Bytes(m.data);
 }
 void get(Reader& r, Event& m) {
-  m.sender = actor(r, "sender", false);
-  m.serverTime = r.F64("server time");
+  getStamp(r, m);
   m.code = r.U8("code");
   m.data = bytes(r, "event data", L::kMaxEvent);
 }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "rooms/Wire.h"
 
 namespace wv {
 
@@ -15,11 +16,7 @@ void StateWriter::WriteInt(int32_t v) {
   bytes_.push_back(static_cast<uint8_t>(u));
 }
 
-void StateWriter::WriteFloat(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(u >> (8 * i)));
-}
+void StateWriter::WriteFloat(float f) { wire::AppendLittle(bytes_, f); }
 
 void StateWriter::WriteHalfRange(float f, float range) {
   float t = range > 0 && std::isfinite(f) ? std::clamp(f / range, -1.0f, 1.0f) : 0.0f;
@@ -78,11 +75,8 @@ int32_t StateReader::ReadInt() {
 
 float StateReader::ReadFloat() {
   if (!need(4)) return 0;
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(data_[pos_ + i]) << (8 * i);
+  float f = wire::LoadLittle<float>(&data_[pos_]);
   pos_ += 4;
-  float f;
-  std::memcpy(&f, &u, 4);
   if (!std::isfinite(f)) {
     failed_ = true;
     return 0;

@@ -8,17 +8,9 @@ namespace {
 enum Tag : uint8_t { kNull = 0, kFalse, kTrue, kInt, kF32, kF64, kStr, kArray, kObject };
 }
 
-void Writer::F32(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(u >> (8 * i)));
-}
+void Writer::F32(float f) { AppendLittle(bytes_, f); }
 
-void Writer::F64(double d) {
-  uint64_t u;
-  std::memcpy(&u, &d, 8);
-  for (int i = 0; i < 8; ++i) U8(static_cast<uint8_t>(u >> (8 * i)));
-}
+void Writer::F64(double d) { AppendLittle(bytes_, d); }
 
 void Writer::VarU(uint64_t v) {
   while (v >= 0x80) {
@@ -122,13 +114,11 @@ uint16_t Reader::U16(const char* field) {
   return v;
 }
 
-float Reader::F32(const char* field) {
-  if (!need(4, field)) return 0;
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(data_[pos_ + i]) << (8 * i);
-  pos_ += 4;
-  float f;
-  std::memcpy(&f, &u, 4);
+template <class F>
+F Reader::finite(const char* field) {
+  if (!need(sizeof(F), field)) return 0;
+  F f = LoadLittle<F>(&data_[pos_]);
+  pos_ += sizeof(F);
   if (!std::isfinite(f)) {
     Fail(field, "not a finite number");
     return 0;
@@ -136,19 +126,9 @@ float Reader::F32(const char* field) {
   return f;
 }
 
-double Reader::F64(const char* field) {
-  if (!need(8, field)) return 0;
-  uint64_t u = 0;
-  for (int i = 0; i < 8; ++i) u |= static_cast<uint64_t>(data_[pos_ + i]) << (8 * i);
-  pos_ += 8;
-  double d;
-  std::memcpy(&d, &u, 8);
-  if (!std::isfinite(d)) {
-    Fail(field, "not a finite number");
-    return 0;
-  }
-  return d;
-}
+float Reader::F32(const char* field) { return finite<float>(field); }
+
+double Reader::F64(const char* field) { return finite<double>(field); }
 
 uint64_t Reader::VarU(const char* field) {
   uint64_t v = 0;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/Value.h"
@@ -16,6 +17,25 @@
 #include "math/Vector3.h"
 
 namespace wv::wire {
+
+// An IEEE number (float or double) as sizeof(F) little-endian bytes, appended
+// to `out`, and read back from the bytes at `p`.
+template <class F>
+void AppendLittle(std::vector<uint8_t>& out, F value) {
+  using U = std::conditional_t<sizeof(F) == 4, uint32_t, uint64_t>;
+  U u;
+  std::memcpy(&u, &value, sizeof u);
+  for (size_t i = 0; i < sizeof u; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
+}
+template <class F>
+F LoadLittle(const uint8_t* p) {
+  using U = std::conditional_t<sizeof(F) == 4, uint32_t, uint64_t>;
+  U u = 0;
+  for (size_t i = 0; i < sizeof u; ++i) u |= static_cast<U>(p[i]) << (8 * i);
+  F f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
 
 // Bounds on what one decoded value may hold.
 struct ValueLimits {
@@ -87,6 +107,8 @@ class Reader {
 
  private:
   bool need(size_t n, const char* field);
+  template <class F>
+  F finite(const char* field);
   Value val(const char* field, const ValueLimits& limits, int depth);
   std::span<const uint8_t> data_;
   size_t pos_ = 0;

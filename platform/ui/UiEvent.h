@@ -18,6 +18,7 @@
 
 #include "core/Object.h"
 #include "core/SceneObject.h"
+#include "core/Signal.h"
 #include "core/TypeRegistry.h"
 #include "core/Value.h"
 
@@ -40,29 +41,17 @@ class UiEventBase {
   static void Call(const EventBinding& b, const Value* value);
 };
 
+// Listeners come from ListenerList; RemoveAllListeners removes those added in
+// code, and the scene bindings stay.
 template <class... Args>
-class UiEvent : public UiEventBase {
+class UiEvent : public UiEventBase, public ListenerList<Args...> {
   static_assert(sizeof...(Args) <= 1, "UI events carry at most one value");
 
  public:
-  using Listener = std::function<void(Args...)>;
-
-  int AddListener(Listener fn) {
-    int id = nextId_++;
-    listeners_.emplace_back(id, std::move(fn));
-    return id;
-  }
-  void RemoveListener(int id) {
-    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
-  }
-  // Removes the listeners added in code; scene bindings stay.
-  void RemoveAllListeners() { listeners_.clear(); }
-  size_t listenerCount() const { return listeners_.size(); }
-
   void Invoke(Args... args) const {
     // Copies first: a handler may change this event or destroy its widget.
     auto bound = bindings;
-    auto listeners = listeners_;
+    auto listeners = this->listeners_;
     if constexpr (sizeof...(Args) == 0) {
       CallBindings(bound, nullptr);
     } else {
@@ -72,10 +61,6 @@ class UiEvent : public UiEventBase {
     for (auto& l : listeners)
       if (l.second) l.second(args...);
   }
-
- private:
-  std::vector<std::pair<int, Listener>> listeners_;
-  int nextId_ = 1;
 };
 
 // Scene-file form of an event: its list of bindings. Listeners added in code

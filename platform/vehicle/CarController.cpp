@@ -25,8 +25,8 @@ constexpr float kTcsSlip = 0.2f;             // forward slip the traction contro
 constexpr float kAbsSlip = 0.25f;            // lock-up the anti-lock brakes allow
 }  // namespace
 
-VehicleSignal<CarController&>& CarController::onCarAwake() {
-  static VehicleSignal<CarController&> signal;
+Signal<CarController&>& CarController::onCarAwake() {
+  static Signal<CarController&> signal;
   return signal;
 }
 

@@ -23,7 +23,7 @@
 #include "math/Vector3.h"
 #include "vehicle/BehaviourPreset.h"
 #include "vehicle/DrivingInputs.h"
-#include "vehicle/VehicleSignal.h"
+#include "core/Signal.h"
 
 namespace wv {
 
@@ -104,14 +104,14 @@ class CarController : public Component {
   float currentSteerAngle = 0;  // degrees, at the steered wheels
 
   // Hooks for the game's behaviours.
-  VehicleSignal<CarController&> onStep;
-  VehicleSignal<const Collision&> onCollisionEnter;
-  VehicleSignal<Collider*> onTriggerEnter;
-  VehicleSignal<Collider*> onTriggerExit;
+  Signal<CarController&> onStep;
+  Signal<const Collision&> onCollisionEnter;
+  Signal<Collider*> onTriggerEnter;
+  Signal<Collider*> onTriggerExit;
 
   // Told of every car controller as it wakes, after it found its wheels (the
   // game fits its own parts to the package's cars through it).
-  static VehicleSignal<CarController&>& onCarAwake();
+  static Signal<CarController&>& onCarAwake();
 
   // The speed value: the body's speed in km/h (whichever way it moves).
   float speed() const;

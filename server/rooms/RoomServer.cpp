@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <poll.h>
 #include <random>
 #include <set>
 #include <thread>
@@ -173,23 +174,66 @@ class RoomServerImpl {
   }
 
   // ------------------------------------------------------------ the loop
+  // One pass: take in everything that arrived, handle it, then send what the
+  // handling queued in a single walk of ENet's peers (each walk visits every
+  // connection, so a pass costs time per peer whatever it carries). Passes
+  // begin at most once a tick: what arrives in between is handled together,
+  // and what goes to one peer in a pass shares a datagram.
   void Run() {
-    ENetEvent ev;
+    using Clock = std::chrono::steady_clock;
+    const auto tick = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(std::clamp(cfg.tickSeconds, 0.0, 0.05)));
+    auto passAt = Clock::now();
     while (!stopFlag.load()) {
       if (drainFlag.exchange(false)) beginDrain();
-      int rc = enet_host_service(host, &ev, 2);
-      // A pass is bounded so timers keep running under load; events not taken
-      // now wait in ENet's queue for the next pass.
-      for (int budget = 4096; rc > 0; rc = enet_host_check_events(host, &ev)) {
-        onEvent(ev);
-        if (--budget == 0) break;
-      }
+      servicePass();
       timers();
-      // What the pass queued goes out at the start of the next service call,
-      // which follows at once: no flush of its own (each walks every slot).
+      enet_host_flush(host);
+      countPass();
       if (draining && (sessions.empty() || now() >= drainDeadline)) break;
+      auto next = passAt + tick;
+      if (Clock::now() < next) std::this_thread::sleep_until(next);
+      waitReadable(kIdleWaitMs);
+      passAt = Clock::now();
     }
     shutdown();
+  }
+
+  // Longest wait for a datagram: ENet's retransmissions, pings and timeouts,
+  // and the server's timers, run in passes.
+  static constexpr int kIdleWaitMs = 5;
+
+  void countPass() {
+    // ENet's own totals are 32 bits and wrap; the metrics take the differences.
+    metrics.passes.fetch_add(1, std::memory_order_relaxed);
+    metrics.datagramsIn.fetch_add(host->totalReceivedPackets - seenReceived, std::memory_order_relaxed);
+    metrics.datagramsOut.fetch_add(host->totalSentPackets - seenSent, std::memory_order_relaxed);
+    seenReceived = host->totalReceivedPackets;
+    seenSent = host->totalSentPackets;
+  }
+
+  void waitReadable(int timeoutMs) {
+    pollfd p{static_cast<int>(host->socket), POLLIN, 0};
+    ::poll(&p, 1, timeoutMs);
+  }
+
+  void servicePass() {
+    ENetEvent ev;
+    // ENet's receive takes at most 256 datagrams a call and stops early at a
+    // connection or disconnection, as its walk does at a timeout: call again
+    // then (a few times at most, so timers keep running under any load).
+    for (int round = 0; round < 8; ++round) {
+      uint32_t before = host->totalReceivedPackets;
+      bool again = false;
+      int rc = enet_host_service(host, &ev, 0);
+      // Events not taken within the budget wait in ENet's queue for the next pass.
+      for (int budget = 4096; rc > 0; rc = enet_host_check_events(host, &ev)) {
+        if (ev.type == ENET_EVENT_TYPE_CONNECT || ev.type == ENET_EVENT_TYPE_DISCONNECT) again = true;
+        onEvent(ev);
+        if (--budget == 0) return;
+      }
+      if (!again && host->totalReceivedPackets - before < 256) return;
+    }
   }
 
   double now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count(); }
@@ -992,6 +1036,7 @@ class RoomServerImpl {
   std::map<std::string, RoomListEntry> lastListed;
   bool listedValid = false;
   uint64_t serials = 0;
+  uint32_t seenReceived = 0, seenSent = 0;
   Writer out;
   ServerMetrics metrics;
   double nextHeartbeat = 0, nextHousekeeping = 0, nextList = 0;

@@ -30,6 +30,10 @@ struct RoomServerConfig {
   // sending walks all these slots, so a larger figure costs time per message.
   int maxClients = 1024;
   int maxRoomPlayers = 16;
+  // A pass of the loop begins at most this often: what arrives meanwhile is
+  // handled together and what goes to one peer shares a datagram (fewer
+  // datagrams and walks of ENet's peers, for at most this much more latency).
+  double tickSeconds = 0.0005;
   double clientTimeoutSeconds = 10;
   double helloSeconds = 5;        // a connection that says nothing is closed after this
   double heartbeatSeconds = 0.1;  // directory heartbeat (entries live four heartbeats)

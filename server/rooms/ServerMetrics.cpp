@@ -40,6 +40,11 @@ std::string ServerMetrics::Render(const std::string& serverId) const {
   metric("wv_rooms_messages_out_total", "counter", "Messages sent (one per recipient).", messagesOut.load());
   metric("wv_rooms_bytes_in_total", "counter", "Message bytes received.", bytesIn.load());
   metric("wv_rooms_bytes_out_total", "counter", "Message bytes sent (per recipient).", bytesOut.load());
+  metric("wv_rooms_datagrams_in_total", "counter", "UDP datagrams received (messages, acknowledgements, pings).",
+         datagramsIn.load());
+  metric("wv_rooms_datagrams_out_total", "counter", "UDP datagrams sent (one may carry several messages).",
+         datagramsOut.load());
+  metric("wv_rooms_passes_total", "counter", "Passes of the server loop (each walks every connection).", passes.load());
   metric("wv_rooms_connections_total", "counter", "Connections accepted.", connections.load());
   metric("wv_rooms_disconnections_total", "counter", "Connections ended.", disconnections.load());
   metric("wv_rooms_kicked_total", "counter", "Clients dropped for repeated refused requests.", kicked.load());

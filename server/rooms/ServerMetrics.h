@@ -23,6 +23,8 @@ struct ServerMetrics {
   Counter roomsCreated{0}, roomsRemoved{0}, joins{0}, joinFailures{0};
   Counter chatDelivered{0}, chatUndelivered{0};
   Counter staleScoreAdds{0};
+  Counter passes{0};                        // passes of the server loop
+  Counter datagramsIn{0}, datagramsOut{0};  // UDP datagrams (each carries one or more messages)
   // Refusals by cause (ErrorCode values).
   std::array<Counter, 64> refusals{};
 

@@ -1,64 +1,34 @@
 #include "ArenaFixture.h"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
-#include "arena/ArenaModule.h"
+#include "app/wreckvale/Modules.h"
+#include "arena/LevelAutopilot.h"
 #include "arena/ReadyToGO.h"
-#include "audio/AudioModule.h"
 #include "audio/SoundMixer.h"
-#include "combat/CombatModule.h"
 #include "core/Time.h"
-#include "destructible/Destructible.h"
 #include "input/Input.h"
 #include "math/Mathf.h"
 #include "math/Random.h"
-#include "minimap/MiniMap.h"
 #include "nav/Navigation.h"
 #include "physics/PhysicsService.h"
 #include "profile/MConstants.h"
-#include "profile/ProfileModule.h"
-#include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
 #include "ui/Ui.h"
-#include "vehicle/VehicleModule.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/VehicleSettings.h"
-#include "effects/EffectsModule.h"
-#include "tween/TweenModule.h"
 
 namespace wv::test {
 
 EngineOptions ArenaContent() {
-  namespace fs = std::filesystem;
-  std::string dir = TempDir("content");
-  fs::path repo = ContentDir();
-  for (auto& entry : fs::directory_iterator(repo))
-    if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), fs::path(dir) / entry.path().filename());
-  fs::create_directories(fs::path(dir) / "scenes");
-  fs::create_symlink(repo / "scenes" / "WhirlPoolDerby.json", fs::path(dir) / "scenes" / "WhirlPoolDerby.json");
-  std::ofstream(fs::path(dir) / "scenes" / "UIScene.json") << R"({"name": "UIScene", "objects": []})";
   EngineOptions o;
-  o.contentDir = dir;
+  o.contentDir = ContentWithScenes("content", [](const std::string& scene) { return scene == "WhirlPoolDerby.json"; },
+                                   {{"UIScene", R"({"name": "UIScene", "objects": []})"}});
   return o;
 }
 
 ArenaTest::ArenaTest() {
-  RegisterPhysicsTypes();
-  RegisterNavTypes();
-  RegisterRenderTypes();
-  RegisterAudioTypes();
-  RegisterUiTypes();
-  RegisterMiniMapTypes();
-  RegisterVehicleTypes();
-  RegisterDestructibleTypes();
-  RegisterProfileTypes();
-  RegisterSharedUtilityTypes();
-  RegisterCombatTypes();
-  RegisterArenaTypes();
-  RegisterTweenTypes();
-  RegisterEffectsTypes();
+  app::RegisterModules();
   InstallInput(world.engine());
   InstallPhysics(world.engine());
   InstallNavigation(world.engine());
@@ -76,6 +46,7 @@ ArenaTest::ArenaTest() {
 }
 
 ArenaTest::~ArenaTest() {
+  if (report) std::fclose(report);
   VehicleSettings::Reset();
   Input::Reset();
   Time::SetTimeScale(1);
@@ -92,6 +63,28 @@ void ArenaTest::LoadArena(bool pressStart) {
   // Past the start screen, as the player's tap on its button.
   world.Step(1);
   if (auto* ready = FindObjectOfType<ReadyToGO>()) ready->StartGame();
+}
+
+Autopilot* ArenaTest::DriveAndReport() {
+  driver = InstallAutopilot(world.engine());
+  report = std::tmpfile();
+  driver->out = report;
+  return driver;
+}
+
+void ArenaTest::Play(MConstants::GAME_MODES mode, int level, int laps) {
+  MConstants::CurrentGameMode = mode;
+  MConstants::CurrentLevelNumber = level;
+  driver = InstallAutopilot(world.engine());
+  driver->out = nullptr;
+  if (mode != MConstants::GAME_MODES::LEVEL) {
+    driver->routeName = "StuntRoute";
+    driver->lapsToDrive = laps;
+  }
+  report = std::tmpfile();
+  auto* player = SceneObject::Create("LevelAutopilot")->AddComponent<LevelAutopilot>();
+  player->out = report;
+  LoadArena(false);
 }
 
 CarController* ArenaTest::SpawnCar(int n, Vector3 position, float yaw) {

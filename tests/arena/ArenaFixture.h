@@ -5,10 +5,13 @@
 // menus are not part of these tests).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/SceneObject.h"
+#include "profile/MConstants.h"
 #include "support/TestWorld.h"
+#include "vehicle/Autopilot.h"
 #include "vehicle/CarController.h"
 
 namespace wv::test {
@@ -28,6 +31,15 @@ class ArenaTest : public ::testing::Test {
   void Steps(int n) { world.Step(n, 0.02); }
   // One step driving towards `aim` (flat) at `kmh`.
   void DriveTowards(CarController* car, Vector3 aim, float kmh);
+  // The driving autopilot reporting into `report`, as free driving runs it; load the arena after.
+  Autopilot* DriveAndReport();
+  // The session of `mode` and `level` played by the autopilot: the driver (round the
+  // stunt area `laps` times outside the levels mode) and the arena's player reporting
+  // into `report`; then the arena, at its start screen.
+  void Play(MConstants::GAME_MODES mode, int level, int laps);
+
+  Autopilot* driver = nullptr;
+  std::FILE* report = nullptr;  // closed with the test
 
   TestWorld world{ArenaContent()};
 };

@@ -15,6 +15,7 @@
 #include "core/Assets.h"
 #include "core/Settings.h"
 #include "core/Template.h"
+#include "core/Time.h"
 #include "input/Input.h"
 #include "ui/Ui.h"
 #include "vehicle/VehicleRegistry.h"
@@ -112,6 +113,18 @@ TEST_F(ArenaTest, TheWaysBackToTheMenusHideTheBanner) {
     EXPECT_FALSE(network->bannerView->isVisible());
   }
   Settings::Clear();
+}
+
+// The start screen holds the world nearly still; leaving it by the back key
+// must not take that into the menus, whose waits and tweens run on game time.
+TEST_F(ArenaTest, TheBackKeyOnTheStartScreenLeavesForTheMenusAtFullSpeed) {
+  LoadArena(false);
+  Steps(20);
+  ASSERT_LT(Time::timeScale(), 0.01f) << "the start screen is up";
+  Input::InjectBack();
+  Steps(2);
+  EXPECT_EQ(world.engine().activeScene()->name(), "UIScene");
+  EXPECT_EQ(Time::timeScale(), 1);
 }
 
 }  // namespace

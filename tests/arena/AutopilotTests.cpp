@@ -13,24 +13,8 @@
 namespace wv::test {
 namespace {
 
-// The lines an autopilot wrote into `file`.
-std::vector<std::string> LinesOf(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::vector<std::string> lines;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, file)) {
-    std::string l = buf;
-    if (!l.empty() && l.back() == '\n') l.pop_back();
-    lines.push_back(l);
-  }
-  return lines;
-}
-
 TEST_F(ArenaTest, TheAutopilotDrivesRoundTheBowlAndOverARampAndReports) {
-  Autopilot* pilot = InstallAutopilot(world.engine());
-  std::FILE* report = std::tmpfile();
-  pilot->out = report;
+  Autopilot* pilot = DriveAndReport();
   LoadArena();
   // 90 s of game time (a ramp's camera slows the game down for a while).
   for (int i = 0; i < 120 * 60 && Time::time() < 90 - 1e-3f; ++i) world.Step(1);
@@ -49,13 +33,10 @@ TEST_F(ArenaTest, TheAutopilotDrivesRoundTheBowlAndOverARampAndReports) {
   EXPECT_EQ(reports, 90);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().rfind("autopilot: t=90.0 ", 0), 0u) << lines.back();
-  std::fclose(report);
 }
 
 TEST_F(ArenaTest, AskedForALapTheAutopilotQuitsWithASummaryOnceTheLapIsDriven) {
-  Autopilot* pilot = InstallAutopilot(world.engine());
-  std::FILE* report = std::tmpfile();
-  pilot->out = report;
+  Autopilot* pilot = DriveAndReport();
   pilot->lapsToDrive = 1;
   LoadArena();
   int seconds = 0;
@@ -72,13 +53,10 @@ TEST_F(ArenaTest, AskedForALapTheAutopilotQuitsWithASummaryOnceTheLapIsDriven) {
   std::regex summary(
       R"(autopilot: 1 lap done: t=\d+\.\d waypoints=\d+ airborne=\d+\.\d\d s longest=\d+\.\d\d s out_of_bounds=0 recoveries=0)");
   EXPECT_TRUE(std::regex_match(lines.back(), summary)) << lines.back();
-  std::fclose(report);
 }
 
 TEST_F(ArenaTest, TheAutopilotCountsAFallAndPutsTheCarBackWhenNobodyElseDoes) {
-  Autopilot* pilot = InstallAutopilot(world.engine());
-  std::FILE* report = std::tmpfile();
-  pilot->out = report;
+  Autopilot* pilot = DriveAndReport();
   LoadArena();
   Steps(5);
   CarController* car = VehicleRegistry::activePlayerVehicle();
@@ -100,7 +78,6 @@ TEST_F(ArenaTest, TheAutopilotCountsAFallAndPutsTheCarBackWhenNobodyElseDoes) {
   EXPECT_EQ(pilot->recoveries, 1);
   EXPECT_GT(car->transform()->position().y, -0.5f);
   EXPECT_LT(std::fabs(car->transform()->position().z), 150);
-  std::fclose(report);
 }
 
 }  // namespace

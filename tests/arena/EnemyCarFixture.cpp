@@ -1,43 +1,21 @@
 #include "EnemyCarFixture.h"
 
-#include "arena/ArenaModule.h"
+#include "app/wreckvale/Modules.h"
 #include "arena/EnemySelfCreater.h"
 #include "arena/HudMenuManager.h"
-#include "audio/AudioModule.h"
-#include "combat/CombatModule.h"
 #include "combat/PlayerDamage.h"
 #include "core/Template.h"
 #include "core/TypeRegistry.h"
 #include "core/Text.h"
-#include "destructible/Destructible.h"
 #include "input/Input.h"
 #include "nav/Navigation.h"
 #include "physics/PhysicsService.h"
 #include "profile/MConstants.h"
-#include "profile/ProfileModule.h"
-#include "profile/UtilityTypes.h"
-#include "render/Renderer.h"
-#include "ui/Ui.h"
-#include "vehicle/VehicleModule.h"
-#include "effects/EffectsModule.h"
-#include "tween/TweenModule.h"
 
 namespace wv::test {
 
 EnemyCarTest::EnemyCarTest() {
-  RegisterPhysicsTypes();
-  RegisterNavTypes();
-  RegisterRenderTypes();
-  RegisterAudioTypes();
-  RegisterUiTypes();
-  RegisterVehicleTypes();
-  RegisterDestructibleTypes();
-  RegisterProfileTypes();
-  RegisterSharedUtilityTypes();
-  RegisterCombatTypes();
-  RegisterArenaTypes();
-  RegisterTweenTypes();
-  RegisterEffectsTypes();
+  app::RegisterModules();
   TypeRegistry::Get().ComponentType<StepHook>("StepHook");
   InstallInput(world.engine());
   InstallPhysics(world.engine());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EnemyCarFixture.h"
+#include "arena/AITrigger.h"
 #include "arena/EnemyScreenSpaceUIScript.h"
 #include "arena/HudMenuManager.h"
 #include "audio/SoundSource.h"
@@ -451,6 +452,73 @@ TEST_F(EnemyFight, EveryPlayerCarRamsByItsOwnValueAndWrecksWithACopyThatLeavesIt
       EXPECT_EQ(part->gameObject()->activeSelf(), active) << part->gameObject()->name() << " of the car stays as it was";
     for (auto& p : own->partsToExplode) EXPECT_FALSE(p->activeSelf()) << "the car's own effect waits unplayed";
     Destroy(car);
+    Steps(1);
+  }
+}
+
+// The player's car carries a "PlayerTrigger" volume and every enemy car an
+// AITrigger round it: coming close marks the enemy (preferAI) before the bodies
+// touch, and leaving clears it after the AITrigger's quarter second.
+TEST_F(EnemyFight, APlayerCarComingCloseMarksTheEnemyThroughItsAITrigger) {
+  struct Case {
+    const char* enemy;
+    const char* player;
+  } cases[] = {{"EnemyCar1", "PlayerCar1"}, {"EnemyCar2Armed", "PlayerCar3"}, {"EnemyCar3", "PlayerCar5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Str(c.enemy, " and ", c.player));
+    LoadYard();
+    std::string err;
+    auto enemyTmpl = Assets::Load<Template>(c.enemy, &err);
+    ASSERT_TRUE(enemyTmpl) << err;
+    SceneObject* enemy = SceneObject::Instantiate(*enemyTmpl, Vector3(0, 1, 0), Quaternion::identity());
+    ASSERT_TRUE(enemy);
+    auto* car = enemy->GetComponent<SAICSmartAICar>();
+    ASSERT_TRUE(car);
+    Transform* volume = enemy->transform()->Find("AITrigger");
+    ASSERT_TRUE(volume) << "the enemy car has an AITrigger volume";
+    auto* trigger = volume->gameObject()->GetComponent<AITrigger>();
+    ASSERT_TRUE(trigger);
+    EXPECT_EQ(trigger->aiCar.get(), car) << "it marks its own car";
+    // Only the AITrigger may mark the car here: its own volume is off.
+    enemy->transform()->Find("Trigger")->gameObject()->SetActive(false);
+    Ref<SAICSmartAICar> ref(car);
+    EveryStep([ref] {
+      if (SAICSmartAICar* held = ref.get()) held->motorInput = 0, held->brakeInput = 1, held->steerInput = 0;
+    });
+    Steps(40);
+    ASSERT_FALSE(car->preferAI);
+
+    auto playerTmpl = Assets::Load<Template>(c.player, &err);
+    ASSERT_TRUE(playerTmpl) << err;
+    SceneObject* player = SceneObject::Instantiate(*playerTmpl, Vector3(0, 1, 40), Quaternion::identity());
+    ASSERT_TRUE(player);
+    Transform* own = player->transform()->Find("PlayerTrigger");
+    ASSERT_TRUE(own) << "the player's car has a proximity volume";
+    EXPECT_TRUE(own->gameObject()->CompareTag("PlayerTrigger"));
+    Steps(40);
+    EXPECT_FALSE(car->preferAI) << "far away";
+
+    // Alongside, a metre of air between the two bodies.
+    auto* enemyBody = enemy->transform()->Find("Body")->gameObject()->GetComponent<BoxCollider>();
+    auto* playerBody = player->transform()->Find("Body")->gameObject()->GetComponent<BoxCollider>();
+    ASSERT_TRUE(enemyBody && playerBody);
+    float side = enemy->transform()->position().x + enemyBody->size.x / 2 + 1 + playerBody->size.x / 2;
+    Vector3 at = enemy->transform()->position();
+    player->transform()->SetPosition(Vector3(side, at.y + 0.3f, at.z));
+    player->GetComponent<Rigidbody>()->SetVelocity(Vector3::zero());
+    Steps(3);
+    EXPECT_TRUE(car->preferAI) << "the player came close";
+    EXPECT_FLOAT_EQ(car->HP, 100) << "without touching it";
+
+    player->transform()->SetPosition(Vector3(0, 1, 40));
+    player->GetComponent<Rigidbody>()->SetVelocity(Vector3::zero());
+    Steps(2);
+    float left = Now();
+    ASSERT_TRUE(car->preferAI);
+    ASSERT_TRUE(RunUntil([&] { return !car->preferAI; }, 2));
+    EXPECT_NEAR(Now() - left, 0.25f, 0.05f) << "cleared a quarter second after the player left";
+    Destroy(player);
+    Destroy(enemy);
     Steps(1);
   }
 }

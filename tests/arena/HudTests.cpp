@@ -305,3 +305,21 @@ TEST_F(SessionTest, TheFireButtonAndKeyLaunchFromTheCarsMuzzleWhileMissilesAreLe
 
 }  // namespace
 }  // namespace wv::test
+
+namespace wv::test {
+namespace {
+
+// Free and tricks modes have nothing to wreck: no "WRECKED 0 / 0" panel there.
+TEST_F(SessionTest, TheKillsPanelShowsOnlyWhileThereIsSomethingToWreck) {
+  Boot();
+  SceneObject* panel = SceneObject::Create("KillsBack");
+  hud()->killsPanel = panel;
+  for (int total : {0, 3, 0}) {
+    HudMenuManager::TotalEnemiesToKill = total;
+    Seconds(0.1);
+    EXPECT_EQ(panel->activeSelf(), total > 0) << total;
+  }
+}
+
+}  // namespace
+}  // namespace wv::test

@@ -8,12 +8,14 @@
 #include "ArenaFixture.h"
 #include "arena/CheckPointController.h"
 #include "arena/FinishLineController.h"
+#include "arena/GameOverMenuManager.h"
 #include "arena/HudMenuManager.h"
 #include "arena/Level.h"
 #include "arena/LevelAutopilot.h"
 #include "arena/LevelsManager.h"
 #include "arena/ReadyToGO.h"
 #include "arena/SAICSmartAICar.h"
+#include "core/Text.h"
 #include "core/Time.h"
 #include "profile/MConstants.h"
 #include "ui/Text.h"
@@ -22,19 +24,6 @@
 
 namespace wv::test {
 namespace {
-
-std::vector<std::string> LinesOf(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::vector<std::string> lines;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, file)) {
-    std::string l = buf;
-    if (!l.empty() && l.back() == '\n') l.pop_back();
-    lines.push_back(l);
-  }
-  return lines;
-}
 
 std::string TextAt(const std::string& path) {
   SceneObject* o = SceneObject::Find(path);
@@ -128,13 +117,7 @@ TEST_F(ArenaTest, LevelDataThatCannotBePlayedFailsTheLoadNamingTheLevelAndTheObj
 }
 
 TEST_F(ArenaTest, TheAutopilotWinsLevelOneHeadless) {
-  MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
-  MConstants::CurrentLevelNumber = 1;
-  InstallAutopilot(world.engine())->out = nullptr;
-  std::FILE* report = std::tmpfile();
-  auto* player = SceneObject::Create("LevelAutopilot")->AddComponent<LevelAutopilot>();
-  player->out = report;
-  LoadArena(false);
+  Play(MConstants::GAME_MODES::LEVEL, 1, 0);
   int seconds = 0;
   while (!world.engine().quitRequested() && seconds < 600) {
     world.Step(60);
@@ -158,7 +141,26 @@ TEST_F(ArenaTest, TheAutopilotWinsLevelOneHeadless) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "autopilot: missile hit EnemyCar2(Clone)"), lines.end());
   std::regex result(R"(autopilot: result WON stars [123] gold \+4\d\d cash \+[5-9]\d\d xp \+2\d\d)");
   EXPECT_TRUE(std::regex_match(lines.back(), result)) << lines.back();
-  std::fclose(report);
+}
+
+// The results screen shows each pay-out of the attempt signed alike ("+G").
+TEST_F(ArenaTest, TheResultsShowGoldCashAndExperienceAsGains) {
+  MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+  MConstants::CurrentLevelNumber = 1;
+  LoadArena();
+  Steps(10);
+  ASSERT_TRUE(HudMenuManager::instance);
+  HudMenuManager::instance->GameComplete();
+  GameOverMenuManager* results = nullptr;
+  for (int i = 0; i < 500 && !results; ++i) {
+    Steps(1);
+    results = FindObjectOfType<GameOverMenuManager>();
+  }
+  ASSERT_TRUE(results) << "the results screen opens";
+  ASSERT_TRUE(results->goldReward && results->cashReward && results->xpReward);
+  EXPECT_EQ(results->goldReward->text, "+" + Str(results->gold));
+  EXPECT_EQ(results->cashReward->text, "+" + Str(results->cash));
+  EXPECT_EQ(results->xpReward->text, "+" + Str(results->experience));
 }
 
 }  // namespace

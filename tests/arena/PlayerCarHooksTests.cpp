@@ -170,6 +170,17 @@ TEST_F(AirTimeTable, TheSpeedAndDisplayThresholdsAndTheScore) {
   EXPECT_EQ(hooks()->timedJumps, 3);
 }
 
+// Air time adds up in steps of 0.02 s; a float sum of 65 of them is a hair
+// under 1.3 s, and the whole score shown and kept is still 26, not 25.
+TEST_F(AirTimeTable, AFlightOfWholeStepsKeepsItsWholeScore) {
+  auto [shown, text] = Fly(55, 1.3f);
+  EXPECT_EQ(text, "AIR TIME 26");
+  Land();
+  ASSERT_NEAR(hooks()->lastAirTime, 1.3f, 1e-4f) << "65 steps timed";
+  EXPECT_EQ(profile().BestAirTime, 26);
+  EXPECT_EQ(best->text, "26");
+}
+
 TEST_F(AirTimeTable, ShortHopsAreNotAddedToALaterOne) {
   // Two hops of 0.2 s: together they would pass 0.25 s, apart neither is shown.
   EXPECT_FALSE(Fly(55, 0.2f).first);

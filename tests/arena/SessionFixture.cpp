@@ -3,36 +3,27 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/wreckvale/Modules.h"
 #include "ads/AdsManager.h"
 #include "adsdk/AdSdk.h"
 #include "adsdk/HouseAdService.h"
-#include "arena/ArenaModule.h"
-#include "audio/AudioModule.h"
 #include "analytics/AnalyticsService.h"
 #include "audio/SoundMixer.h"
 #include "core/Value.h"
-#include "combat/CombatModule.h"
 #include "core/SceneObject.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "core/Time.h"
-#include "destructible/Destructible.h"
 #include "input/Input.h"
 #include "math/Random.h"
 #include "menus/MainMenuManager.h"
-#include "minimap/MiniMap.h"
 #include "physics/PhysicsService.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
-#include "profile/ProfileModule.h"
-#include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
 #include "ui/Ui.h"
-#include "vehicle/VehicleModule.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/VehicleSettings.h"
-#include "effects/EffectsModule.h"
-#include "tween/TweenModule.h"
 
 namespace wv::test {
 
@@ -57,34 +48,14 @@ std::string Vec(Vector3 v) { return Str("[", v.x, ", ", v.y, ", ", v.z, "]"); }
 }  // namespace
 
 EngineOptions SessionTest::Content() {
-  namespace fs = std::filesystem;
-  std::string dir = TempDir("session-content");
-  fs::path repo = ContentDir();
-  for (auto& entry : fs::directory_iterator(repo))
-    if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), fs::path(dir) / entry.path().filename());
-  fs::create_directories(fs::path(dir) / "scenes");
-  std::ofstream(fs::path(dir) / "scenes" / "UIScene.json") << R"({"name": "UIScene", "objects": []})";
   EngineOptions o;
-  o.contentDir = dir;
+  o.contentDir = ContentWithScenes("session-content", [](const std::string&) { return false; },
+                                   {{"UIScene", R"({"name": "UIScene", "objects": []})"}});
   return o;
 }
 
 SessionTest::SessionTest() {
-  RegisterPhysicsTypes();
-  RegisterRenderTypes();
-  RegisterAudioTypes();
-  RegisterUiTypes();
-  RegisterMiniMapTypes();
-  RegisterAdSdkTypes();
-  RegisterVehicleTypes();
-  RegisterProfileTypes();
-  RegisterSharedUtilityTypes();
-  RegisterDestructibleTypes();
-  RegisterCombatTypes();
-  RegisterAdsTypes();
-  RegisterArenaTypes();
-  RegisterTweenTypes();
-  RegisterEffectsTypes();
+  app::RegisterModules();
   InstallInput(world.engine());
   InstallPhysics(world.engine());
   RenderOptions ro;
@@ -195,14 +166,7 @@ bool SessionTest::shown(const std::string& path) const {
 }
 
 std::vector<std::string> SessionTest::Sent() {
-  std::ifstream in(world.engine().GetService<AnalyticsService>()->filePath());
-  std::vector<std::string> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    Value v = ParseJson(line).value;
-    out.push_back(v.getString("name") + " " + ToJson(v["params"]));
-  }
-  return out;
+  return EventLines(world.engine().GetService<AnalyticsService>()->filePath());
 }
 
 PlayerDataSerializeable& SessionTest::profile() const { return PlayerDataController::Instance->playerData; }

@@ -21,36 +21,8 @@
 namespace wv::test {
 namespace {
 
-std::vector<std::string> LinesOf(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::vector<std::string> lines;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, file)) {
-    std::string l = buf;
-    if (!l.empty() && l.back() == '\n') l.pop_back();
-    lines.push_back(l);
-  }
-  return lines;
-}
-
 class PlayedArena : public ArenaTest {
  protected:
-  // The driving autopilot and the arena's player, reporting into `report`; then the arena.
-  void Play(MConstants::GAME_MODES mode, int level, int laps) {
-    MConstants::CurrentGameMode = mode;
-    MConstants::CurrentLevelNumber = level;
-    driver = InstallAutopilot(world.engine());
-    driver->out = nullptr;
-    if (mode != MConstants::GAME_MODES::LEVEL) {
-      driver->routeName = "StuntRoute";
-      driver->lapsToDrive = laps;
-    }
-    report = std::tmpfile();
-    auto* player = SceneObject::Create("LevelAutopilot")->AddComponent<LevelAutopilot>();
-    player->out = report;
-    LoadArena(false);
-  }
   // Runs until the game quits or `seconds` of game time pass; calls `each` every frame.
   void Run(float seconds, const std::function<void()>& each = {}) {
     while (!world.engine().quitRequested() && Time::time() < seconds) {
@@ -58,11 +30,6 @@ class PlayedArena : public ArenaTest {
       if (each) each();
     }
   }
-  ~PlayedArena() override {
-    if (report) std::fclose(report);
-  }
-  Autopilot* driver = nullptr;
-  std::FILE* report = nullptr;
 };
 
 TEST_F(PlayedArena, InTheTricksModeItDrivesEveryRampAndTheLoopNamingTheTricks) {
@@ -116,6 +83,7 @@ TEST_F(PlayedArena, InARaceItDrivesItsLapsToTheEnd) {
   auto has = [&](const char* l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
   EXPECT_TRUE(has("autopilot: lap 1/2"));
   EXPECT_TRUE(has("autopilot: lap 2/2"));
+  EXPECT_FALSE(has("autopilot: missile fired")) << "a race is driven, not shot out";
   std::regex result(R"(autopilot: result (WON|LOST) stars \d gold \+\d+ cash \+\d+ xp \+\d+)");
   EXPECT_TRUE(std::regex_match(lines.back(), result)) << lines.back();
 }

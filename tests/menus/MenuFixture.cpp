@@ -3,37 +3,33 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/wreckvale/Modules.h"
 #include "ads/AdsManager.h"
 #include "ads/AnalyticsReporter.h"
-#include "ads/PromoModule.h"
 #include "adsdk/AdSdk.h"
 #include "adsdk/HouseAdService.h"
 #include "analytics/AnalyticsService.h"
-#include "audio/AudioModule.h"
 #include "audio/SoundMixer.h"
+#include "combat/CombatModule.h"
 #include "core/Application.h"
 #include "core/Settings.h"
 #include "core/Value.h"
+#include "destructible/Destructible.h"
 #include "input/DrivingControls.h"
 #include "input/Input.h"
-#include "menus/MenuModule.h"
 #include "menus/OutOfCashMenu.h"
-#include "online/OnlineModule.h"
+#include "netlayer/NetlayerModule.h"
+#include "physics/PhysicsService.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
 #include "profile/PlayerDataFile.h"
-#include "profile/ProfileModule.h"
-#include "profile/RosterTypes.h"
-#include "profile/UtilityTypes.h"
 #include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
-#include "rooms/RoomService.h"
 #include "ui/Text.h"
 #include "ui/Ui.h"
 #include "ui/UiDriver.h"
+#include "vehicle/VehicleModule.h"
 #include "web/WebService.h"
-#include "effects/EffectsModule.h"
-#include "tween/TweenModule.h"
 
 namespace wv::test {
 
@@ -44,41 +40,16 @@ const char* kArenaStandIn = R"({"name": "WhirlPoolDerby", "objects": [
   {"name": "Arena", "components": [{"$type": "BackController"}]}]})";
 
 std::string MenuContent(const std::vector<std::pair<std::string, std::string>>& extraScenes) {
-  std::string dir = TempDir("content");
-  fs::path repo = ContentDir();
-  for (auto& entry : fs::directory_iterator(repo))
-    if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), fs::path(dir) / entry.path().filename());
-  fs::create_directories(fs::path(dir) / "scenes");
-  fs::create_symlink(repo / "scenes" / "UIScene.json", fs::path(dir) / "scenes" / "UIScene.json");
   auto scenes = extraScenes;
   if (scenes.empty()) scenes.emplace_back("WhirlPoolDerby", kArenaStandIn);
-  for (auto& [name, json] : scenes) std::ofstream(fs::path(dir) / "scenes" / (name + ".json")) << json;
-  return dir;
-}
-
-void RegisterMenuSceneTypes() {
-  RegisterRenderTypes();
-  RegisterAudioTypes();
-  RegisterUiTypes();
-  RegisterProfileTypes();
-  RegisterRosterTypes();
-  RegisterSharedUtilityTypes();
-  RegisterAnalyticsTypes();
-  RegisterAdSdkTypes();
-  RegisterAdsTypes();
-  RegisterPromoTypes();
-  RegisterMenuTypes();
-  RegisterTweenTypes();
-  RegisterEffectsTypes();
-  RegisterRoomsTypes();
-  RegisterOnlineTypes();
+  return ContentWithScenes("content", [](const std::string& scene) { return scene == "UIScene.json"; }, scenes);
 }
 
 namespace {
 
-EngineOptions Options() {
+EngineOptions Options(const std::vector<std::pair<std::string, std::string>>& extraScenes = {}) {
   EngineOptions o;
-  o.contentDir = MenuContent();
+  o.contentDir = MenuContent(extraScenes);
   return o;
 }
 
@@ -104,8 +75,22 @@ void ResetSessionState() {
 
 }  // namespace
 
-MenuScene::MenuScene() : world(Options()) {
-  RegisterMenuSceneTypes();
+void InstallMenuServices(Engine& engine) {
+  InstallInput(engine);
+  InstallPhysics(engine);
+  InstallRenderer(engine, RenderOptions{});
+  InstallUi(engine);
+  RegisterWebServices(engine);
+  RegisterAnalyticsService(engine);
+  InstallAdSdk(engine);
+  InstallNetlayer(engine);
+}
+
+MenuScene::MenuScene() : MenuScene(std::vector<std::pair<std::string, std::string>>{}) {}
+
+MenuScene::MenuScene(const std::vector<std::pair<std::string, std::string>>& extraScenes)
+    : world(Options(extraScenes)) {
+  app::RegisterModules();
   Settings::Set("store.pageAddress", Value("https://store.example/details"));
   Settings::Set("store.packageId", Value("com.wreckvale.game"));
   Settings::Set("social.pageAddress", Value("https://social.example/wreckvale"));
@@ -117,12 +102,7 @@ MenuScene::MenuScene() : world(Options()) {
     Settings::Set(p + "skipAfter", Value(0.5));
   }
   ResetSessionState();
-  InstallInput(world.engine());
-  InstallRenderer(world.engine(), RenderOptions{});
-  InstallUi(world.engine());
-  RegisterWebServices(world.engine());
-  RegisterAnalyticsService(world.engine());
-  InstallAdSdk(world.engine());
+  InstallMenuServices(world.engine());
   FillAdverts(false);
 }
 
@@ -202,14 +182,7 @@ std::string MenuScene::SpriteOf(const std::string& path) const {
 }
 
 std::vector<std::string> MenuScene::Events() {
-  std::ifstream in(world.engine().GetService<AnalyticsService>()->filePath());
-  std::vector<std::string> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    Value v = ParseJson(line).value;
-    out.push_back(v.getString("name") + " " + ToJson(v["params"]));
-  }
-  return out;
+  return EventLines(world.engine().GetService<AnalyticsService>()->filePath());
 }
 
 bool MenuScene::ActiveScene(const std::string& name) {

@@ -23,14 +23,17 @@ namespace wv::test {
 std::string MenuContent(const std::vector<std::pair<std::string, std::string>>& extraScenes = {});
 extern const char* kArenaStandIn;
 
-// Registers every type the menu scene uses.
-void RegisterMenuSceneTypes();
+// The services the menu scene runs on: input, the null renderer, the UI, the
+// web layer, analytics and the ad SDKs.
+void InstallMenuServices(Engine& engine);
 // The object at `path` from a root object ("Canvas/..."), shown or not.
 SceneObject* FindAny(const std::string& path);
 
 class MenuScene : public ::testing::Test {
  protected:
   MenuScene();
+  // With these scene files (name -> JSON) beside the menu scene instead of the arena stand-in.
+  explicit MenuScene(const std::vector<std::pair<std::string, std::string>>& extraScenes);
   ~MenuScene() override;
 
   // Adverts: none are filled unless a test asks for them.

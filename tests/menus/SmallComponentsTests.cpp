@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "MenuFixture.h"
+#include "app/wreckvale/Modules.h"
 #include "core/Application.h"
 #include "core/Settings.h"
 #include "core/Time.h"
@@ -39,7 +40,7 @@ EngineOptions WithScenes() {
 class SmallScene : public ::testing::Test {
  protected:
   SmallScene() : world(WithScenes()) {
-    RegisterMenuSceneTypes();
+    app::RegisterModules();
     InstallInput(world.engine());
     InstallRenderer(world.engine(), RenderOptions{});
     InstallUi(world.engine());

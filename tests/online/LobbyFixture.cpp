@@ -4,6 +4,7 @@
 #include "adsdk/AdSdk.h"
 #include "adsdk/HouseAdService.h"
 #include "analytics/AnalyticsService.h"
+#include "app/wreckvale/Modules.h"
 #include "core/Prefs.h"
 #include "core/Settings.h"
 #include "core/Text.h"
@@ -90,9 +91,7 @@ bool Peer::Ready(bool ready) {
 }
 
 LobbyScene::LobbyScene() : world(Options()) {
-  RegisterMenuSceneTypes();
-  RegisterRoomsTypes();
-  RegisterOnlineTypes();
+  app::RegisterModules();
   Settings::Set("network.reachability", Value("lan"));
   Settings::Set("rooms.server", Value("local"));
   for (const char* sdk : {"network", "video"}) {
@@ -102,12 +101,7 @@ LobbyScene::LobbyScene() : world(Options()) {
   }
   ResetSessionState();
   Prefs::Reload();  // this world's own stored settings
-  InstallInput(world.engine());
-  InstallRenderer(world.engine(), RenderOptions{});
-  InstallUi(world.engine());
-  RegisterWebServices(world.engine());
-  RegisterAnalyticsService(world.engine());
-  InstallAdSdk(world.engine());
+  InstallMenuServices(world.engine());
   InstallInProcessRoomHost();
   InstallRoomService(world.engine());
   for (AdSdk sdk : {AdSdk::Network, AdSdk::Video})

@@ -9,20 +9,13 @@
 #include <thread>
 
 #include "LobbyFixture.h"
-#include "arena/ArenaModule.h"
-#include "audio/AudioModule.h"
+#include "app/wreckvale/Modules.h"
+#include "arena/LevelAutopilot.h"
 #include "core/Value.h"
-#include "combat/CombatModule.h"
-#include "destructible/Destructible.h"
-#include "effects/EffectsModule.h"
-#include "minimap/MiniMap.h"
-#include "tween/TweenModule.h"
 #include "core/Settings.h"
 #include "input/Input.h"
 #include "menus/MainMenuManager.h"
-#include "menus/MenuModule.h"
 #include "nav/Navigation.h"
-#include "online/OnlineModule.h"
 #include "online/RoomCarSync.h"
 #include "online/RoomFreeDrive.h"
 #include "physics/Collider.h"
@@ -30,9 +23,7 @@
 #include "physics/PhysicsService.h"
 #include "physics/Rigidbody.h"
 #include "profile/MConstants.h"
-#include "profile/ProfileModule.h"
 #include "profile/SpawnManager.h"
-#include "profile/UtilityTypes.h"
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
 #include "rooms/LocalRoomHost.h"
@@ -41,7 +32,6 @@
 #include "server/rooms/InProcessRoomHost.h"
 #include "ui/Text.h"
 #include "ui/Ui.h"
-#include "vehicle/VehicleModule.h"
 #include "vehicle/VehicleRegistry.h"
 #include "vehicle/VehicleSettings.h"
 
@@ -52,18 +42,9 @@ namespace fs = std::filesystem;
 
 // The repository's content with an empty menu scene.
 EngineOptions RoomArenaContent() {
-  std::string dir = TempDir("content");
-  fs::path repo = ContentDir();
-  for (auto& entry : fs::directory_iterator(repo))
-    if (entry.path().filename() != "scenes")
-      fs::create_directory_symlink(entry.path(), fs::path(dir) / entry.path().filename());
-  fs::create_directories(fs::path(dir) / "scenes");
-  for (auto& entry : fs::directory_iterator(repo / "scenes"))
-    if (entry.path().filename() != "UIScene.json")
-      fs::create_symlink(entry.path(), fs::path(dir) / "scenes" / entry.path().filename());
-  std::ofstream(fs::path(dir) / "scenes" / "UIScene.json") << R"({"name": "UIScene", "objects": []})";
   EngineOptions o;
-  o.contentDir = dir;
+  o.contentDir = ContentWithScenes("content", [](const std::string& scene) { return scene != "UIScene.json"; },
+                                   {{"UIScene", R"({"name": "UIScene", "objects": []})"}});
   return o;
 }
 
@@ -76,23 +57,7 @@ Value SceneFile(const std::string& name) {
 class RoomArena : public ::testing::Test {
  protected:
   RoomArena() {
-    RegisterPhysicsTypes();
-    RegisterNavTypes();
-    RegisterRenderTypes();
-    RegisterAudioTypes();
-    RegisterUiTypes();
-    RegisterMiniMapTypes();
-    RegisterVehicleTypes();
-    RegisterDestructibleTypes();
-    RegisterCombatTypes();
-    RegisterProfileTypes();
-    RegisterSharedUtilityTypes();
-    RegisterArenaTypes();
-    RegisterMenuTypes();
-    RegisterRoomsTypes();
-    RegisterOnlineTypes();
-    RegisterTweenTypes();
-    RegisterEffectsTypes();
+    app::RegisterModules();
     Settings::Set("rooms.server", Value("local"));
     InstallInput(world.engine());
     InstallPhysics(world.engine());
@@ -206,6 +171,26 @@ TEST_F(RoomArena, TheRoomCarIsMadeThroughTheServiceAndBackLeavesTheRoom) {
   ASSERT_TRUE(StepUntil([&] { return Scene() == "UIScene"; }));
   EXPECT_TRUE(MainMenuManager::isGoToGrage);
   ASSERT_TRUE(StepUntil([&] { return !rooms().inRoom() && !rooms().offlineMode(); }));
+}
+
+// The arena's autopilot player, which the game always adds with --autopilot,
+// has nothing to start in a room arena (no start screen, no level): the run
+// goes on until its time is up instead of ending as a failure.
+TEST_F(RoomArena, TheArenaAutopilotLeavesARoomMatchRunning) {
+  rooms().SetOfflineMode(true);
+  ASSERT_TRUE(rooms().JoinRandomRoom());
+  ASSERT_TRUE(StepUntil([&] { return rooms().inRoom(); }));
+  std::FILE* report = std::tmpfile();
+  auto* player = SceneObject::Create("LevelAutopilot")->AddComponent<LevelAutopilot>();
+  player->out = report;
+  std::string err;
+  ASSERT_TRUE(world.engine().LoadSceneNow(kRoomArenas[0], &err)) << err;
+  ASSERT_TRUE(StepUntil([&] { return FindObjectOfType<RoomFreeDrive>()->car() != nullptr; }));
+  // 26 s of frames: past the 20 s a level's start screen is given to appear.
+  for (int i = 0; i < 1600 && !world.engine().quitRequested(); ++i) Step();
+  EXPECT_FALSE(world.engine().quitRequested()) << "exit status " << world.engine().exitCode();
+  EXPECT_FALSE(player->finished());
+  std::fclose(report);
 }
 
 // Another member's car follows that member's stream: here the owner's copy

@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "core/Application.h"
 #include "core/Prefs.h"
+#include "core/Value.h"
 
 namespace wv::test {
 
@@ -23,6 +25,51 @@ std::string TempDir(const std::string& name) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+std::string ContentWithScenes(const std::string& name, const std::function<bool(const std::string&)>& linked,
+                              const std::vector<std::pair<std::string, std::string>>& written) {
+  namespace fs = std::filesystem;
+  std::string dir = TempDir(name);
+  fs::path repo = ContentDir();
+  for (auto& entry : fs::directory_iterator(repo))
+    if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), fs::path(dir) / entry.path().filename());
+  fs::create_directories(fs::path(dir) / "scenes");
+  auto isWritten = [&](const fs::path& file) {
+    for (auto& w : written)
+      if (file.stem() == w.first) return true;
+    return false;
+  };
+  // A written scene is never a link: writing it must not reach the repository's file.
+  for (auto& entry : fs::directory_iterator(repo / "scenes"))
+    if (linked(entry.path().filename().string()) && !isWritten(entry.path().filename()))
+      fs::create_symlink(entry.path(), fs::path(dir) / "scenes" / entry.path().filename());
+  for (auto& [scene, json] : written) std::ofstream(fs::path(dir) / "scenes" / (scene + ".json")) << json;
+  return dir;
+}
+
+std::vector<std::string> LinesOf(std::FILE* file) {
+  std::fflush(file);
+  std::rewind(file);
+  std::vector<std::string> lines;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, file)) {
+    std::string l = buf;
+    if (!l.empty() && l.back() == '\n') l.pop_back();
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+std::vector<std::string> EventLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    Value v = ParseJson(line).value;
+    out.push_back(v.getString("name") + " " + ToJson(v["params"]));
+  }
+  return out;
 }
 
 TestWorld::TestWorld(EngineOptions options) {

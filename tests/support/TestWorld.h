@@ -1,9 +1,12 @@
 #pragma once
 // A headless engine for tests: content from the source tree, quiet logs that
 // are captured, a private data folder, and fixed-delta frame stepping.
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Engine.h"
 #include "core/Log.h"
@@ -36,5 +39,14 @@ class TestWorld {
 std::string ContentDir();
 // A fresh empty folder under the build tree.
 std::string TempDir(const std::string& name);
+// A content folder `TempDir(name)` linking to the repository's, whose `scenes`
+// hold the repository's scene files that `linked` takes (by file name, such as
+// "UIScene.json") and the given scene files written out (name -> JSON).
+std::string ContentWithScenes(const std::string& name, const std::function<bool(const std::string&)>& linked,
+                              const std::vector<std::pair<std::string, std::string>>& written);
+// The lines written into `file` so far (read from its start).
+std::vector<std::string> LinesOf(std::FILE* file);
+// The analytics events in the file at `path` (one JSON object a line): "name {params as JSON}".
+std::vector<std::string> EventLines(const std::string& path);
 
 }  // namespace wv::test

@@ -136,14 +136,7 @@ size_t PromoWorld::PictureRequests() const {
 }
 
 std::vector<std::string> PromoWorld::Events() const {
-  std::ifstream in(const_cast<TestWorld&>(world).engine().GetService<AnalyticsService>()->filePath());
-  std::vector<std::string> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    Value v = ParseJson(line).value;
-    out.push_back(v.getString("name") + " " + ToJson(v["params"]));
-  }
-  return out;
+  return EventLines(const_cast<TestWorld&>(world).engine().GetService<AnalyticsService>()->filePath());
 }
 
 std::vector<std::string> PromoWorld::DataFiles() const {

@@ -8,6 +8,7 @@
 
 #include "MenuFixture.h"
 #include "adsdk/AdSdk.h"
+#include "app/wreckvale/Modules.h"
 #include "core/Application.h"
 #include "core/Settings.h"
 #include "input/Input.h"
@@ -34,7 +35,7 @@ class MenuWindow : public ::testing::Test {
     Settings::Set("ads.network.fill", Value("never"));
     Settings::Set("ads.video.fill", Value("never"));
     world = std::make_unique<TestWorld>(Options());
-    RegisterMenuSceneTypes();
+    app::RegisterModules();
     InstallInput(world->engine());
     RenderOptions ro;
     ro.headless = false;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -126,6 +127,13 @@ TEST(RoomdProcessTest, OneProcessServesEveryTierReportsMetricsAndDrainsOnSigterm
   EXPECT_NE(page.find("wv_rooms_rooms{server=\"solo\"} 1"), std::string::npos) << page;
   EXPECT_NE(page.find("wv_rooms_refusals_total{server=\"solo\",cause=\"ScoreDirect\"} 1"), std::string::npos);
   EXPECT_NE(page.find("wv_rooms_messages_in_total"), std::string::npos);
+  // The loop counts its passes and the datagrams under the messages.
+  for (const char* counter : {"wv_rooms_datagrams_in_total", "wv_rooms_datagrams_out_total", "wv_rooms_passes_total"}) {
+    std::string key = std::string(counter) + "{server=\"solo\"} ";
+    size_t at = page.find(key);
+    ASSERT_NE(at, std::string::npos) << counter;
+    EXPECT_GT(std::atof(page.c_str() + at + key.size()), 0) << counter;
+  }
   EXPECT_NE(roomd.Log().find("\"event\":\"room.created\""), std::string::npos);
 
   // SIGTERM: the lobby client goes at once, the room's member when the drain ends.
@@ -137,6 +145,30 @@ TEST(RoomdProcessTest, OneProcessServesEveryTierReportsMetricsAndDrainsOnSigterm
   EXPECT_EQ(ra.lastCause, DisconnectCause::ServerShutdown);
   EXPECT_EQ(roomd.Wait(5), 0);
   EXPECT_NE(roomd.Log().find("server.stopped"), std::string::npos);
+}
+
+TEST(RoomdProcessTest, RefusesNumbersOutsideTheirRange) {
+  struct Case {
+    const char* flag;
+    const char* value;
+    const char* complaint;
+  };
+  const Case cases[] = {
+      {"--tick-ms", "-1", "--tick-ms needs a number from 0 to 50"},
+      {"--tick-ms", "51", "--tick-ms needs a number from 0 to 50"},
+      {"--tick-ms", "0.5ms", "--tick-ms needs a number from 0 to 50"},
+      {"--tick-ms", "", "--tick-ms needs a number from 0 to 50"},
+      {"--tick-ms", "nan", "--tick-ms needs a number from 0 to 50"},
+      {"--drain-seconds", "", "--drain-seconds needs a number from 0 to 3600"},
+      {"--drain-seconds", "nan", "--drain-seconds needs a number from 0 to 3600"},
+  };
+  for (const Case& c : cases) {
+    Roomd roomd;
+    EXPECT_FALSE(roomd.Start({c.flag, c.value})) << c.flag << " " << c.value;
+    EXPECT_NE(roomd.Log().find(c.complaint), std::string::npos) << c.flag << " " << c.value << ": " << roomd.Log();
+  }
+  Roomd fine;
+  EXPECT_TRUE(fine.Start({"--tick-ms", "0", "--drain-seconds", "0.5"})) << fine.Log();
 }
 
 TEST(RoomdProcessTest, TwoProcessesShareOneDirectoryInRedis) {

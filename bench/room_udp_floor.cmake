@@ -1,0 +1,1 @@
+wv_bench(room_udp_floor)
