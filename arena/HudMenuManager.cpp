@@ -26,6 +26,7 @@
 #include "ui/Image.h"
 #include "ui/Text.h"
 #include "vehicle/CarController.h"
+#include "vehicle/CarEffects.h"
 #include "vehicle/VehicleRegistry.h"
 
 namespace wv {
@@ -124,8 +125,19 @@ void HudMenuManager::Update() {
 
 void HudMenuManager::refreshHealth() {
   if (Image* bar = PlayerHealth.get()) bar->fillAmount = MAX_HEALTH > 0 ? currentHealth / MAX_HEALTH : 0;
+  showCarDamage();
   if (currentHealth < 50 && !InMode(Mode::MULTI_PLAYER))
     if (LevelsManager* levels = LevelsManager::instance) levels->SpanHealthKit();
+}
+
+void HudMenuManager::showCarDamage() {
+  CarController* car = VehicleRegistry::activePlayerVehicle();
+  CarEffects* fx = car ? car->GetComponent<CarEffects>() : nullptr;
+  if (!fx) return;
+  fx->damage = MAX_HEALTH > 0 ? std::clamp(1 - currentHealth / MAX_HEALTH, 0.0f, 1.0f) : 0.0f;
+  // Wrecked, the car stays charred and burning until a revive gives it back its health.
+  if (currentHealth <= 0 && !fx->wrecked()) fx->Wreck();
+  else if (currentHealth > 0 && fx->wrecked()) fx->Repair();
 }
 
 void HudMenuManager::DisplayHealth(float Health) {

@@ -80,6 +80,8 @@ class HudMenuManager : public Component, public IReviveTarget {
   void doDamage(float pDamage);
   void doDamage();  // 4 damage (nothing in the game calls it)
   void refreshHealth();
+  // The player car's CarEffects (smoke, flames, the wreck) follow the health.
+  void showCarDamage();
   void DisplayHealth(float Health);
   void AddHealth(float healthToAdd);
   void EnemyKilled();

@@ -1,5 +1,6 @@
 #include "arena/SAICSmartAICar.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "arena/EnemyScreenSpaceUIScript.h"
@@ -30,6 +31,7 @@
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
 #include "render/ParticleSystem.h"
+#include "vehicle/CarEffects.h"
 #include "vehicle/CarController.h"
 #include "vehicle/VehicleRegistry.h"
 
@@ -539,6 +541,7 @@ SoundSource* SAICSmartAICar::CreateAudioSource(const std::string& audioName, flo
 
 void SAICSmartAICar::doDamage(float Damage) {
   HP -= Damage;
+  showDamage();
   EnemyScreenSpaceUIScript* bar = enemyUIScript.get();
   if (HP > 0 || isDead) {
     if (bar && bar->healthPanel) bar->healthPanel->SetActive(true);
@@ -550,6 +553,14 @@ void SAICSmartAICar::doDamage(float Damage) {
   if (bar && bar->healthPanel) bar->healthPanel->SetActive(false);
   if (ExplosionController* fx = explosionController.get()) fx->Explode();
   if (LevelsManager* levels = LevelsManager::instance) levels->PlayMissileImpactSound();
+}
+
+void SAICSmartAICar::showDamage() {
+  CarEffects* fx = GetComponent<CarEffects>();
+  if (!fx) return;
+  fx->damage = maxHP > 0 ? std::clamp(1 - HP / static_cast<float>(maxHP), 0.0f, 1.0f) : 1.0f;
+  // The blast is the explosion controller's; the car itself is left charred and burning.
+  if (HP <= 0 && !fx->wrecked()) fx->Wreck();
 }
 
 void SAICSmartAICar::wreck() {

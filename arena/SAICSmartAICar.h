@@ -187,6 +187,8 @@ class SAICSmartAICar : public Component {
   void setUpPhysics();
   void applyCenterOfMass();
   void wreck();
+  // The car's CarEffects (smoke, flames, the charred wreck) follow its health.
+  void showDamage();
   SceneObject* player();
   void alignWheel(WheelCollider* collider, Transform* model, float& rotation, bool front, float dt);
   void updateSkid(float dt);

@@ -16,12 +16,15 @@
 //       the same frames, a fixed 600 of them, for instruction counts; the label is the
 //       scene's state hash afterwards, which a change that keeps the behaviour keeps
 //   XVFB_SCREEN=1280x720x24 scripts/with-xvfb build/bench/level --benchmark_filter=Window
-//       a real 1280x720 window (Xvfb, Mesa's software renderer) at quality 2, a wreck
-//       effect (flames and flying debris) set off every second; "fps" (target 60)
+//       a real 1280x720 window (Xvfb, Mesa's software renderer) at quality 2 (then 0
+//       and 5), a wreck effect (flames and flying debris) set off every second; "fps"
+//       (target 60 at quality 2), "meshes" and "particles" drawn in the last frame
+//   WV_BENCH_CONTENT=DIR  runs it on another content folder (before/after comparisons)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -192,8 +195,9 @@ void BM_Level_Window(benchmark::State& state) {
   state.counters["wrecks"] = static_cast<double>(wrecks);
   state.counters["fps"] = frames / wall;
   state.counters["meshes"] = Renderer::Get()->stats().meshesDrawn;
+  state.counters["particles"] = Renderer::Get()->stats().particlesDrawn;
 }
-BENCHMARK(BM_Level_Window)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(8);
+BENCHMARK(BM_Level_Window)->Arg(2)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(8);
 
 }  // namespace
 

@@ -124,6 +124,7 @@ void BM_Arena_Window(benchmark::State& state) {
   Report(state, arena, wall, frames);
   state.counters["fps"] = frames / wall;
   state.counters["meshes"] = Renderer::Get()->stats().meshesDrawn;
+  state.counters["particles"] = Renderer::Get()->stats().particlesDrawn;
 }
 BENCHMARK(BM_Arena_Window)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 

@@ -16,6 +16,7 @@
 #include "menus/LevelUpMenuManager.h"
 #include "menus/Loading.h"
 #include "menus/MainMenuManager.h"
+#include "menus/GalleryTour.h"
 #include "menus/MenuAutopilot.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuZombie.h"
@@ -317,6 +318,10 @@ void RegisterSettingsAndDialogs(TypeRegistry& r) {
       .field("bundleID", &MoreGamesEntry::bundleID)
       .method("OnInstallClick", &MoreGamesEntry::OnInstallClick);
   r.ComponentType<ScreenShotTaker>("ScreenShotTaker");
+  r.ComponentType<GalleryTour>("GalleryTour")
+      .field("shotsFile", &GalleryTour::shotsFile)
+      .field("outDir", &GalleryTour::outDir)
+      .field("quitWhenDone", &GalleryTour::quitWhenDone);
   r.ComponentType<MenuAutopilot>("MenuAutopilot")
       .field("pause", &MenuAutopilot::pause)
       .field("quitWhenDone", &MenuAutopilot::quitWhenDone);

@@ -10,12 +10,14 @@ DEBRIS_LAYER = "Decorations"
 
 
 def write_materials(root):
-    """The effect materials: additive flames and sparks, alpha-blended smoke."""
+    """The effect materials: additive flames and sparks, alpha-blended smoke, on the
+    flame and smoke pictures of scripts/make-textures (scripts/make-effects writes the
+    same two files)."""
     meshkit.write_json(os.path.join(root, "materials", "fx", "fire.json"),
-                       {"color": "#ffffff", "texture": "fx/particle", "blend": "Additive", "lit": False,
+                       {"color": "#ffffff", "texture": "fx/fire", "blend": "Additive", "lit": False,
                         "vertexColors": True, "fog": False})
     meshkit.write_json(os.path.join(root, "materials", "fx", "smoke.json"),
-                       {"color": "#ffffff", "texture": "fx/particle", "blend": "Alpha", "lit": False,
+                       {"color": "#ffffff", "texture": "fx/smoke", "blend": "Alpha", "lit": False,
                         "vertexColors": True})
 
 
@@ -27,7 +29,7 @@ def bounds(mesh):
 
 
 def fire(name="Fire", scale=1.0, seed=0, position=(0, 0, 0)):
-    """Flames with smoke above them, a burst of sparks, the blast sound (it plays
+    """Flames with smoke above them, the blast (FxWreck), the blast sound (it plays
     when the effect is switched on) and a wrecking volume that breaks the props
     round it. Switched off until the wreck."""
     def ps(**fields):
@@ -39,26 +41,28 @@ def fire(name="Fire", scale=1.0, seed=0, position=(0, 0, 0)):
     return {
         "name": name, "active": False, "position": [round(x, 3) for x in position],
         "components": [
-            ps(duration=10, loop=True, lifetime=0.9, speed=2.6 * scale, size=1.5 * scale, endSize=0.5 * scale,
-               colorOverLife=["#fff2a0", "#ffb030", "#e8501a", "#5a1a0a00"], emissionRate=38, shape="Cone",
-               shapeAngle=14, shapeRadius=0.7 * scale, maxParticles=80, material="fx/fire"),
             {"$type": "SoundSource", "clip": "explosion", "playOnAwake": True, "spatialBlend": 1, "minDistance": 10,
              "volume": 1},
         ],
         "children": [
-            {"name": "Smoke", "position": [0, 1.2 * scale, 0], "components": [
-                ps(duration=10, loop=True, lifetime=3.2, speed=2.2 * scale, size=1.4 * scale, endSize=4.5 * scale,
+            # The systems' cones point along their forward axis: turned to point up.
+            {"name": "Flames", "rotation": [-90, 0, 0], "components": [
+                ps(duration=10, loop=True, lifetime=0.9, lifetimeRandom=0.35, speed=2.6 * scale, speedRandom=0.3,
+                   size=1.5 * scale, endSize=0.5 * scale, sizeRandom=0.3, spinSpeed=90, gravityScale=-0.1,
+                   colorOverLife=["#fff2a0", "#ffb030", "#e8501a", "#5a1a0a00"], emissionRate=38, shape="Cone",
+                   shapeAngle=14, shapeRadius=0.7 * scale, maxParticles=80, material="fx/fire")]},
+            {"name": "Smoke", "position": [0, round(1.2 * scale, 3), 0], "rotation": [-90, 0, 0], "components": [
+                ps(duration=10, loop=True, lifetime=3.2, lifetimeRandom=0.3, speed=2.2 * scale, size=1.4 * scale,
+                   endSize=4.5 * scale, sizeRandom=0.3, spinSpeed=30, drag=0.4,
                    colorOverLife=["#3a3634c0", "#4a4644a0", "#6a666440", "#80808000"], emissionRate=11,
                    shape="Cone", shapeAngle=18, shapeRadius=0.6 * scale, maxParticles=50, material="fx/smoke")]},
             # Props caught in the blast are wrecked outright.
             {"name": "Blast", "layer": "Trigger", "components": [
                 {"$type": "SphereCollider", "isTrigger": True, "radius": round(4 * scale, 2)},
                 {"$type": "Destroyer"}]},
-            {"name": "Sparks", "components": [
-                ps(duration=1, loop=False, lifetime=0.8, speed=9 * scale, size=0.35 * scale, endSize=0.1,
-                   colorOverLife=["#ffffe0", "#ffc040", "#ff602000"], emissionRate=0,
-                   bursts=[{"time": 0, "count": 36}], gravityScale=1, shape="Sphere", shapeRadius=0.5 * scale,
-                   maxParticles=40, material="fx/fire")]},
+            # The blast itself: a flash, a fireball, a plume of smoke, sparks, flying
+            # chunks and embers (scripts/make-effects), played when the fire is switched on.
+            {"name": "Burst", "template": "FxWreck", "position": [0, round(0.3 * scale, 3), 0]},
         ],
     }
 

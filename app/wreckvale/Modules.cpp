@@ -13,6 +13,7 @@
 #include "destructible/Destructible.h"
 #include "effects/EffectsModule.h"
 #include "input/Input.h"
+#include "menus/GalleryTour.h"
 #include "menus/MenuAutopilot.h"
 #include "menus/MenuModule.h"
 #include "minimap/MiniMap.h"
@@ -99,7 +100,7 @@ void InstallServices(Engine& engine, const RunOptions& options) {
 
 namespace {
 // Each walk the menu autopilot can take from "UIScene".
-const char* const kWalks[] = {"menus", "rooms", "matchmaking"};
+const char* const kWalks[] = {"menus", "rooms", "matchmaking", "gallery"};
 }  // namespace
 
 bool IsAutopilotWalk(const std::string& walk) {
@@ -115,6 +116,11 @@ std::string AutopilotWalks() {
 }
 
 void StartAutopilot(const std::string& startScene, const std::string& walk, bool drivesOn) {
+  // The screenshot gallery drives the game itself, shot by shot.
+  if (walk == "gallery") {
+    SceneObject::Create("Gallery")->AddComponent<GalleryTour>();
+    return;
+  }
   // The driver: it takes whichever car the scene makes the player's.
   Autopilot* driver = InstallAutopilot(Engine::Get());
   // The host/client walk drives its own match and needs no level player.

@@ -1,5 +1,7 @@
 #include "bench/support/BenchWorld.h"
 
+#include <cstdlib>
+
 #include "app/wreckvale/Modules.h"
 #include "arena/LevelsManager.h"
 #include "audio/AudioModule.h"
@@ -18,7 +20,9 @@ std::unique_ptr<Engine> MakeEngine(bool headless, const std::string& dataDir) {
   Debug::SetEcho(false);
   Application::SetPersistentDataPath(dataDir);
   EngineOptions eo;
-  eo.contentDir = std::string(WV_SOURCE_DIR) + "/content";
+  // WV_BENCH_CONTENT: another content folder (say, an older version's) on the same code.
+  const char* content = std::getenv("WV_BENCH_CONTENT");
+  eo.contentDir = content && *content ? std::string(content) : std::string(WV_SOURCE_DIR) + "/content";
   eo.headless = headless;
   auto engine = std::make_unique<Engine>(eo);
   static bool registered = false;

@@ -5,7 +5,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "core/Log.h"
 #include "render/GlShaders.h"
@@ -59,11 +64,31 @@ struct Program {
   GLint operator[](const char* name) const { return glGetUniformLocation(id, name); }
 };
 
-// Uniform locations of the lit mesh program.
-struct MeshUniforms {
-  GLint model, viewProj, lightViewProj, normalMat, tiling, color, tex, useTex, vertexColor, lit, lightOn, shadowOn, lightDir,
-      lightColor, ambient, shadow, fogOn, fogColor, fogStart, fogEnd, eye;
+// The features a mesh program is built with (its #defines), as key bits.
+enum MeshFeature : uint32_t {
+  kTextured = 1, kVertexColor = 2, kLit = 4, kFog = 8, kFogSky = 16, kSpecular = 32, kVertexGloss = 64,
+  kShadowTapsShift = 8,  // the shadow filter's side (0: no shadows) sits in bits 8..11
 };
+
+// Uniform locations of one mesh program.
+struct MeshUniforms {
+  GLint model, viewProj, normalMat, tiling, offset, color, tex, eye, lightDir, lightColor, ambientSky, ambientGround,
+      exposure, specular, shininess, lightViewProj, shadowNormalBias, shadow, shadowCentre, shadowRadius, skyTop,
+      skyHorizon, skyBottom, fogColor, fogStart, fogEnd;
+};
+
+struct MeshProgram {
+  Program program;
+  MeshUniforms u{};
+  uint64_t viewSerial = 0;  // the view whose uniforms it holds
+};
+
+std::string Defines(std::initializer_list<std::pair<bool, const char*>> flags) {
+  std::string d = "#version 330 core\n";
+  for (auto& [on, name] : flags)
+    if (on) d += std::string("#define ") + name + "\n";
+  return d;
+}
 
 struct MeshVertex {
   float pos[3];
@@ -114,8 +139,12 @@ void Mul3(const Matrix4x4& m, float out[9]) {
 struct GlBackend::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  Program mesh, particle, sky, ui, shadow;
-  MeshUniforms mu{};
+  Program ui, shadow;
+  std::unordered_map<uint32_t, std::unique_ptr<MeshProgram>> meshPrograms;
+  std::unordered_map<uint32_t, std::unique_ptr<Program>> skyPrograms, particlePrograms;
+  std::unordered_map<uint32_t, bool> failedPrograms;
+  uint64_t viewSerial = 0;
+  bool trilinearOn = true;
   GLuint samplerRepeat = 0, samplerClamp = 0;
   GLuint emptyVao = 0;
   GLuint dynVao = 0, dynVbo = 0, dynIbo = 0;    // particles
@@ -272,8 +301,10 @@ struct GlBackend::Impl {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
-    // Back faces into the map keep lit faces from shadowing themselves.
-    glCullFace(GL_FRONT);
+    // Both sides go into the map (thin panels, cards and open shapes cast too);
+    // the slope offset here and the normal offset at lookup keep lit faces
+    // from shadowing themselves.
+    glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadow.id);
@@ -286,7 +317,7 @@ struct GlBackend::Impl {
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.mesh->uploadedIndexCount), GL_UNSIGNED_INT, nullptr);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
   }
 
   void setBlend(BlendMode b) {
@@ -301,46 +332,164 @@ struct GlBackend::Impl {
     else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
 
+  // The mesh program with `key`'s features, built on first use; null (logged
+  // once) when it does not build.
+  MeshProgram* meshProgram(uint32_t key) {
+    auto it = meshPrograms.find(key);
+    if (it != meshPrograms.end()) return it->second.get();
+    if (failedPrograms.count(key)) return nullptr;
+    int taps = static_cast<int>(key >> kShadowTapsShift) & 15;
+    std::string head = Defines({{(key & kTextured) != 0, "TEXTURED"},
+                                {(key & kVertexColor) != 0, "VERTEX_COLOR"},
+                                {(key & kLit) != 0, "LIT"},
+                                {(key & kFog) != 0, "FOG"},
+                                {(key & kFogSky) != 0, "FOG_SKY"},
+                                {(key & kSpecular) != 0, "SPECULAR"},
+                                {(key & kVertexGloss) != 0, "VERTEX_GLOSS"}}) +
+                       "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+    std::string vs = head + ((key & kFogSky) ? glsl::kSkyGradient : "") + ((key & kFog) ? glsl::kFog : "") +
+                     glsl::kMeshVertex;
+    std::string fs = head + ((key & kSpecular) ? glsl::kSkyGradient : "") + glsl::kMeshFragment;
+    auto p = std::make_unique<MeshProgram>();
+    std::string error;
+    if (!p->program.Build(vs.c_str(), fs.c_str(), error)) {
+      Debug::LogError("Renderer: mesh program " + std::to_string(key) + ": " + error);
+      failedPrograms[key] = true;
+      return nullptr;
+    }
+    Program& g = p->program;
+    p->u = {g["uModel"],        g["uViewProj"],     g["uNormalMat"],    g["uTiling"],          g["uOffset"],
+            g["uColor"],        g["uTex"],          g["uEye"],          g["uLightDir"],        g["uLightColor"],
+            g["uAmbientSky"],   g["uAmbientGround"], g["uExposure"],    g["uSpecular"],        g["uShininess"],
+            g["uLightViewProj"], g["uShadowNormalBias"], g["uShadow"],  g["uShadowCentre"],    g["uShadowRadius"],
+            g["uSkyTop"],       g["uSkyHorizon"],   g["uSkyBottom"],    g["uFogColor"],        g["uFogStart"],
+            g["uFogEnd"]};
+    return (meshPrograms[key] = std::move(p)).get();
+  }
+
+  // A sky or particle program with the given #defines, built on first use.
+  Program* plainProgram(std::unordered_map<uint32_t, std::unique_ptr<Program>>& cache, uint32_t key,
+                        const std::string& head, const std::string& vs, const std::string& fsBody) {
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second.get();
+    auto p = std::make_unique<Program>();
+    std::string error;
+    if (!p->Build((head + vs).c_str(), (head + fsBody).c_str(), error)) {
+      Debug::LogError("Renderer: program: " + error);
+      cache[key] = nullptr;
+      return nullptr;
+    }
+    return (cache[key] = std::move(p)).get();
+  }
+
+  static void SetSky(GLint top, GLint horizon, GLint bottom, const SkyDesc& sky) {
+    glUniform3f(top, sky.top.r, sky.top.g, sky.top.b);
+    glUniform3f(horizon, sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    glUniform3f(bottom, sky.bottom.r, sky.bottom.g, sky.bottom.b);
+  }
+
+  // Whether fog fades into the drawn sky gradient rather than its own colour.
+  static bool FogIntoSky(const ViewData& view) { return view.clear == ClearMode::Sky && !view.sky.useTexture; }
+
+  // The per-view uniforms of a mesh program.
+  void setViewUniforms(MeshProgram& p, const ViewData& view, const Matrix4x4& viewProj) {
+    const MeshUniforms& u = p.u;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform1i(u.tex, 0);
+    glUniform3f(u.eye, view.eye.x, view.eye.y, view.eye.z);
+    Vector3 ld = view.light.enabled ? view.light.direction : Vector3::down();
+    glUniform3f(u.lightDir, ld.x, ld.y, ld.z);
+    // Colours are authored for the display: squared into linear light.
+    Color lc = view.light.enabled ? view.light.color : Color::black();
+    float li = view.light.enabled ? view.light.intensity : 0.0f;
+    glUniform3f(u.lightColor, lc.r * lc.r * li, lc.g * lc.g * li, lc.b * lc.b * li);
+    const Color &as = view.ambient, &ag = view.ambientGround;
+    glUniform3f(u.ambientSky, as.r * as.r, as.g * as.g, as.b * as.b);
+    glUniform3f(u.ambientGround, ag.r * ag.r, ag.g * ag.g, ag.b * ag.b);
+    glUniform1f(u.exposure, view.exposure);
+    if (view.shadows) {
+      glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, view.lightViewProj.m);
+      glUniform1f(u.shadowNormalBias, view.shadowTexel * 1.5f);
+      glUniform1i(u.shadow, 1);
+      Vector3 c = view.shadowCentre;
+      glUniform3f(u.shadowCentre, c.x, c.y, c.z);
+      glUniform1f(u.shadowRadius, std::max(0.01f, view.shadowRadius));
+    }
+    SetSky(u.skyTop, u.skyHorizon, u.skyBottom, view.sky);
+    glUniform3f(u.fogColor, view.fog.color.r, view.fog.color.g, view.fog.color.b);
+    glUniform1f(u.fogStart, view.fog.start);
+    glUniform1f(u.fogEnd, view.fog.end);
+    p.viewSerial = viewSerial;
+  }
+
+  uint32_t meshKey(const ViewData& view, const Material& m) const {
+    uint32_t key = 0;
+    if (m.texture) key |= kTextured;
+    if (m.vertexColors) key |= kVertexColor;
+    if (m.lit) {
+      key |= kLit;
+      if (m.specular > 0) key |= kSpecular;
+      if (m.vertexColors && m.vertexGloss && m.blend == BlendMode::Opaque && m.color.a >= 1) key |= kVertexGloss;
+      if (view.shadows && view.light.enabled)
+        key |= static_cast<uint32_t>(std::clamp(request.shadowFilter, 1, 4)) << kShadowTapsShift;
+    }
+    if (view.fog.enabled && m.fog) key |= FogIntoSky(view) ? (kFog | kFogSky) : kFog;
+    return key;
+  }
+
+  // Between two mip levels (trilinear) at the higher levels; the nearer one below (half the taps).
+  void setTextureFiltering(bool trilinear) {
+    if (trilinear == trilinearOn) return;
+    trilinearOn = trilinear;
+    GLint f = trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+    glSamplerParameteri(samplerRepeat, GL_TEXTURE_MIN_FILTER, f);
+    glSamplerParameteri(samplerClamp, GL_TEXTURE_MIN_FILTER, f);
+  }
+
   void drawItems(const ViewData& view, const std::vector<DrawItem>& items, const Matrix4x4& viewProj) {
-    glUseProgram(mesh.id);
-    glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, viewProj.m);
-    glUniformMatrix4fv(mu.lightViewProj, 1, GL_FALSE, view.lightViewProj.m);
-    glUniform1i(mu.tex, 0);
-    glUniform1i(mu.shadow, 1);
-    glUniform1i(mu.lightOn, view.light.enabled);
-    glUniform1i(mu.shadowOn, view.shadows);
-    glUniform3f(mu.lightDir, view.light.direction.x, view.light.direction.y, view.light.direction.z);
-    Color lc = view.light.color * view.light.intensity;
-    glUniform3f(mu.lightColor, lc.r, lc.g, lc.b);
-    glUniform3f(mu.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
-    glUniform3f(mu.fogColor, view.fog.color.r, view.fog.color.g, view.fog.color.b);
-    glUniform1f(mu.fogStart, view.fog.start);
-    glUniform1f(mu.fogEnd, view.fog.end);
-    glUniform3f(mu.eye, view.eye.x, view.eye.y, view.eye.z);
     if (view.shadows) {
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, shadowTex);
       glBindSampler(1, 0);
     }
     const Material* last = nullptr;
+    MeshProgram* prog = nullptr;
+    uint32_t progKey = ~0u;
     for (const DrawItem& it : items) {
       if (!it.mesh || !it.material || !uploadMesh(it.mesh)) continue;
       const Material& m = *it.material;
       if (&m != last) {
-        setBlend(m.blend == BlendMode::Opaque && m.color.a < 1 ? BlendMode::Alpha : m.blend);
-        glUniform4f(mu.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform2f(mu.tiling, m.tiling.x, m.tiling.y);
-        glUniform1i(mu.vertexColor, m.vertexColors);
-        glUniform1i(mu.lit, m.lit);
-        glUniform1i(mu.fogOn, view.fog.enabled && m.fog);
-        glUniform1i(mu.useTex, m.texture != nullptr);
-        if (m.texture) bindTexture(0, m.texture.get(), true);
+        uint32_t key = meshKey(view, m);
+        if (key != progKey) {
+          prog = meshProgram(key);
+          progKey = key;
+          if (prog) {
+            glUseProgram(prog->program.id);
+            if (prog->viewSerial != viewSerial) setViewUniforms(*prog, view, viewProj);
+          }
+        }
         last = &m;
+        if (!prog) continue;
+        setBlend(m.blend == BlendMode::Opaque && m.color.a < 1 ? BlendMode::Alpha : m.blend);
+        const MeshUniforms& u = prog->u;
+        glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        if (m.texture) {
+          glUniform2f(u.tiling, m.tiling.x, m.tiling.y);
+          // Scrolling wraps, so a long-running game keeps its precision.
+          float ox = m.scroll.x * view.time, oy = m.scroll.y * view.time;
+          glUniform2f(u.offset, ox - std::floor(ox), oy - std::floor(oy));
+          bindTexture(0, m.texture.get(), true);
+        }
+        if (m.specular > 0 && m.lit) {
+          glUniform1f(u.specular, m.specular);
+          glUniform1f(u.shininess, m.shininess);
+        }
       }
+      if (!prog) continue;
       float nm[9];
       Mul3(it.model, nm);
-      glUniformMatrix4fv(mu.model, 1, GL_FALSE, it.model.m);
-      glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, nm);
+      glUniformMatrix4fv(prog->u.model, 1, GL_FALSE, it.model.m);
+      glUniformMatrix3fv(prog->u.normalMat, 1, GL_FALSE, nm);
       glBindVertexArray(it.mesh->backendVao);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.mesh->uploadedIndexCount), GL_UNSIGNED_INT, nullptr);
     }
@@ -357,6 +506,12 @@ struct GlBackend::Impl {
     glBindVertexArray(dynVao);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(ParticleVertex)), all.data(), GL_STREAM_DRAW);
+    bool skyFog = FogIntoSky(view);
+    Program* pp = plainProgram(particlePrograms, skyFog, Defines({{skyFog, "FOG_SKY"}}),
+                               std::string(glsl::kSkyGradient) + glsl::kFog + glsl::kParticleVertex,
+                               glsl::kParticleFragment);
+    if (!pp) return;
+    Program& particle = *pp;
     glUseProgram(particle.id);
     glUniformMatrix4fv(particle["uViewProj"], 1, GL_FALSE, viewProj.m);
     glUniform1i(particle["uTex"], 0);
@@ -364,6 +519,7 @@ struct GlBackend::Impl {
     glUniform1f(particle["uFogStart"], view.fog.start);
     glUniform1f(particle["uFogEnd"], view.fog.end);
     glUniform3f(particle["uEye"], view.eye.x, view.eye.y, view.eye.z);
+    SetSky(particle["uSkyTop"], particle["uSkyHorizon"], particle["uSkyBottom"], view.sky);
     GLint color = particle["uColor"], fogOn = particle["uFogOn"];
     glDisable(GL_CULL_FACE);
     size_t first = 0;
@@ -384,15 +540,37 @@ struct GlBackend::Impl {
   }
 
   void drawSky(const ViewData& view, const Matrix4x4& viewProj) {
+    bool textured = view.sky.useTexture && view.sky.texture;
+    bool clouds = !textured && view.sky.clouds && view.sky.cloudCover > 0;
+    uint32_t key = (textured ? 1u : 0u) | (clouds ? 2u : 0u);
+    Program* sp = plainProgram(skyPrograms, key, Defines({{textured, "SKY_TEXTURE"}, {clouds, "CLOUDS"}}),
+                               glsl::kSkyVertex, std::string(glsl::kSkyGradient) + glsl::kSkyFragment);
+    if (!sp) return;
+    Program& sky = *sp;
     glUseProgram(sky.id);
     glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, viewProj.inverse().m);
     glUniform3f(sky["uEye"], view.eye.x, view.eye.y, view.eye.z);
-    glUniform3f(sky["uTop"], view.sky.top.r, view.sky.top.g, view.sky.top.b);
-    glUniform3f(sky["uHorizon"], view.sky.horizon.r, view.sky.horizon.g, view.sky.horizon.b);
-    glUniform3f(sky["uBottom"], view.sky.bottom.r, view.sky.bottom.g, view.sky.bottom.b);
-    glUniform1i(sky["uUseTex"], view.sky.useTexture && view.sky.texture);
-    glUniform1i(sky["uTex"], 0);
-    bindTexture(0, view.sky.useTexture ? view.sky.texture : nullptr, true);
+    SetSky(sky["uSkyTop"], sky["uSkyHorizon"], sky["uSkyBottom"], view.sky);
+    if (textured) {
+      glUniform1i(sky["uTex"], 0);
+      bindTexture(0, view.sky.texture, true);
+    } else {
+      Vector3 toSun = view.light.enabled ? -view.light.direction : Vector3::up();
+      glUniform3f(sky["uSunDir"], toSun.x, toSun.y, toSun.z);
+      Color sc = view.light.enabled ? view.light.color : Color::black();
+      glUniform3f(sky["uSunColor"], sc.r, sc.g, sc.b);
+      glUniform1f(sky["uSunGlow"], view.light.enabled ? view.sky.sunGlow : 0.0f);
+    }
+    if (clouds) {
+      glUniform1i(sky["uClouds"], 2);
+      bindTexture(2, view.sky.clouds, true);
+      const Color& cc = view.sky.cloudColor;
+      glUniform3f(sky["uCloudColor"], cc.r, cc.g, cc.b);
+      glUniform1f(sky["uCloudCover"], view.sky.cloudCover);
+      glUniform1f(sky["uCloudScale"], view.sky.cloudScale);
+      float ox = view.sky.cloudWind.x * view.time, oy = view.sky.cloudWind.y * view.time;
+      glUniform2f(sky["uCloudOffset"], ox - std::floor(ox), oy - std::floor(oy));
+    }
     // At the far plane with a depth test: only pixels no mesh covered get sky.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -437,15 +615,15 @@ struct GlBackend::Impl {
   }
 
   bool init(std::string& error) {
-    if (!mesh.Build(glsl::kMeshVertex, glsl::kMeshFragment, error) ||
-        !particle.Build(glsl::kParticleVertex, glsl::kParticleFragment, error) ||
-        !sky.Build(glsl::kSkyVertex, glsl::kSkyFragment, error) || !ui.Build(glsl::kUiVertex, glsl::kUiFragment, error) ||
+    if (!ui.Build(glsl::kUiVertex, glsl::kUiFragment, error) ||
         !shadow.Build(glsl::kShadowVertex, glsl::kShadowFragment, error))
       return false;
-    mu = {mesh["uModel"],     mesh["uViewProj"], mesh["uLightViewProj"], mesh["uNormalMat"], mesh["uTiling"],
-          mesh["uColor"],     mesh["uTex"],      mesh["uUseTex"],        mesh["uVertexColor"],   mesh["uLit"],       mesh["uLightOn"],
-          mesh["uShadowOn"],  mesh["uLightDir"], mesh["uLightColor"],    mesh["uAmbient"],   mesh["uShadow"],
-          mesh["uFogOn"],     mesh["uFogColor"], mesh["uFogStart"],      mesh["uFogEnd"],    mesh["uEye"]};
+    // The commonest mesh program, built now so a driver that cannot take the
+    // sources fails here rather than drawing nothing.
+    if (!meshProgram(kLit | kVertexColor | kFog | kFogSky)) {
+      error = "the mesh program does not build (see the log)";
+      return false;
+    }
     glGenSamplers(1, &samplerRepeat);
     glSamplerParameteri(samplerRepeat, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(samplerRepeat, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -575,6 +753,7 @@ void GlBackend::BeginFrame(const FrameRequest& request) {
   Impl& g = *impl_;
   g.drainGarbage();
   g.request = request;
+  g.setTextureFiltering(request.trilinear);
   Vector2 size = drawableSize();
   int superSize = std::max(1, request.superSize);
   g.targetW = std::min(static_cast<int>(size.x) * superSize, static_cast<int>(g.maxSize));
@@ -601,6 +780,7 @@ void GlBackend::BeginFrame(const FrameRequest& request) {
 
 void GlBackend::DrawView(const ViewData& view) {
   Impl& g = *impl_;
+  ++g.viewSerial;
   Matrix4x4 viewProj = view.projection * view.view;
   if (view.shadows) g.drawShadowMap(view);
 

@@ -1,8 +1,12 @@
 #pragma once
-// GLSL 330 sources of the GL backend's programs.
+// GLSL 330 sources of the GL backend's programs. The mesh, particle and sky
+// sources have no #version line: the backend puts it, the feature #defines
+// and the shared pieces they need (kSkyGradient, kFog) in front.
 
 namespace wv::glsl {
 
+extern const char* const kSkyGradient;
+extern const char* const kFog;
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kParticleVertex;

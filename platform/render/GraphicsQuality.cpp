@@ -6,12 +6,12 @@ namespace wv {
 namespace {
 
 const QualityLevel kTable[GraphicsQuality::kLevels] = {
-    {"Lowest", 0.5f, 0, 500, false, 512, 0},
-    {"Low", 0.75f, 0, 800, false, 512, 0},
-    {"Medium", 1.0f, 0, 1200, false, 1024, 0},
-    {"High", 1.0f, 2, 2000, true, 1024, 40},
-    {"Very High", 1.0f, 4, 3500, true, 2048, 70},
-    {"Highest", 1.0f, 4, 5000, true, 2048, 100},
+    {"Lowest", 0.5f, 0, 500, false, 512, 0, 1, false},
+    {"Low", 0.75f, 0, 800, false, 512, 0, 1, false},
+    {"Medium", 1.0f, 0, 1200, false, 1024, 0, 1, false},
+    {"High", 1.0f, 2, 2000, true, 1024, 40, 2, true},
+    {"Very High", 1.0f, 4, 3500, true, 2048, 70, 3, true},
+    {"Highest", 1.0f, 4, 5000, true, 3072, 90, 4, true},
 };
 
 // The game starts at the top level, as a fresh install does until the

@@ -1,7 +1,9 @@
 #pragma once
 // Graphics quality levels 0 ("Lowest") to 5 ("Highest"). Each level sets
 // the 3D resolution scale, anti-aliasing samples, the particle budget and
-// whether the sun casts shadows; the renderer reads these every frame.
+// the sun's shadows (on or off, the map's size, how far they reach and how
+// softly their edges are filtered) and texture filtering; the renderer
+// reads these every frame.
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@ struct QualityLevel {
   bool shadows;
   int shadowResolution;   // shadow map side in texels
   float shadowDistance;   // metres from the camera that get shadows
+  int shadowFilter;       // side of the square of filtered taps per shadow lookup (1..4)
+  bool trilinear;         // textures blend two mip levels (else the nearer one)
 };
 
 class GraphicsQuality {

@@ -16,8 +16,18 @@ std::shared_ptr<Material> Material::FromValue(const std::string& name, const Val
   auto m = std::make_shared<Material>();
   m->name = name;
   if (!ReadColorKey(v, "color", m->color, error) || !ReadBoolKey(v, "lit", m->lit, error) ||
-      !ReadBoolKey(v, "vertexColors", m->vertexColors, error) || !ReadBoolKey(v, "fog", m->fog, error))
+      !ReadBoolKey(v, "vertexColors", m->vertexColors, error) || !ReadBoolKey(v, "fog", m->fog, error) ||
+      !ReadNumberKey(v, "specular", m->specular, error) || !ReadNumberKey(v, "shininess", m->shininess, error) ||
+      !ReadBoolKey(v, "vertexGloss", m->vertexGloss, error))
     return nullptr;
+  if (m->specular < 0 || m->specular > 4 || m->shininess < 1 || m->shininess > 4096) {
+    error = "\"specular\" must be 0..4 and \"shininess\" 1..4096";
+    return nullptr;
+  }
+  if (const Value* t = v.find("scroll"); t && !ReadVector2(*t, m->scroll)) {
+    error = "\"scroll\" is not [x, y]";
+    return nullptr;
+  }
   if (const Value* t = v.find("tiling"); t && !ReadVector2(*t, m->tiling)) {
     error = "\"tiling\" is not [x, y]";
     return nullptr;

@@ -26,6 +26,12 @@ Mesh* MeshRenderer::mesh() const {
   return f ? f->sharedMesh() : nullptr;
 }
 
+Mesh* MeshRenderer::meshAt(float distance) const {
+  if (!filter_) filter_ = gameObject()->GetComponent<MeshHolder>();
+  MeshHolder* f = filter_.get();
+  return f ? f->meshAt(distance) : nullptr;
+}
+
 Material* MeshRenderer::ownMaterial() {
   if (!instance_) {
     instance_ = materialAsset ? materialAsset->Clone() : DefaultMaterial().Clone();

@@ -21,6 +21,8 @@ class MeshRenderer : public Drawable {
   // The material used for drawing: the own copy, else the shared one, else the default.
   const Material* drawMaterial() const;
   Mesh* mesh() const;
+  // The mesh drawn at `distance` metres from the camera (the holder's far mesh past its LOD distance).
+  Mesh* meshAt(float distance) const;
 
   bool worldBounds(Bounds& out) const override;
   void Awake() override;

@@ -92,12 +92,41 @@ void ParticleSystem::spawn(int count) {
         break;
       }
     }
-    p.position = origin + offset;
-    p.velocity = dir * speed;
-    p.age = 0;
-    p.lifetime = std::max(0.001f, lifetime);
-    p.size = size;
+    start(p, origin + offset, dir * speed);
   }
+}
+
+void ParticleSystem::start(Particle& p, Vector3 position, Vector3 velocity) {
+  auto vary = [this](float share) { return share > 0 ? 1 + share * (random_.Value() * 2 - 1) : 1.0f; };
+  p.position = position;
+  p.velocity = velocity * vary(speedRandom);
+  p.age = 0;
+  p.lifetime = std::max(0.001f, lifetime * vary(lifetimeRandom));
+  p.size = size * vary(sizeRandom);
+  p.tint = Color::white();
+  if (spinSpeed > 0) {
+    p.angle = random_.Value() * 360;
+    p.spin = spinSpeed * (random_.Value() * 2 - 1);
+  } else {
+    p.angle = p.spin = 0;
+  }
+}
+
+void ParticleSystem::EmitAt(Vector3 position, Vector3 velocity, int count, Color tint, float spread) {
+  int budget = GraphicsQuality::particleBudget() - g_totalParticles;
+  int room = std::max(0, maxParticles - particleCount());
+  count = std::min({count, room, std::max(0, budget)});
+  if (count <= 0) return;
+  size_t first = particles_.size();
+  setCount(first + count);
+  for (int i = 0; i < count; ++i) {
+    Particle& p = particles_[first + i];
+    Vector3 v = velocity + (spread > 0 ? random_.OnUnitSphere() * (spread * random_.Value()) : Vector3::zero());
+    start(p, position, v);
+    p.tint = tint;
+  }
+  // The bounds follow at the next simulation step; until then they hold the new one.
+  if (first == 0) bounds_ = {position, Vector3::one() * size};
 }
 
 void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime()); }
@@ -107,6 +136,7 @@ void ParticleSystem::Simulate(float dt) {
   // Age and move; the dead are swapped out (order does not matter for drawing,
   // which sorts by system).
   Vector3 gravity{0, -kGravity * gravityScale * dt, 0};
+  float keep = drag > 0 ? std::max(0.0f, 1 - drag * dt) : 1.0f;
   for (size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
     p.age += dt;
@@ -115,8 +145,9 @@ void ParticleSystem::Simulate(float dt) {
       setCount(particles_.size() - 1);
       continue;
     }
-    p.velocity += gravity;
+    p.velocity = (p.velocity + gravity) * keep;
     p.position += p.velocity * dt;
+    p.angle += p.spin * dt;
     ++i;
   }
   if (playing_) {
@@ -155,7 +186,10 @@ void ParticleSystem::Simulate(float dt) {
       hi = Vector3::Max(hi, p.position);
       maxSize = std::max(maxSize, SizeAt(p));
     }
-    Vector3 pad = Vector3::one() * (maxSize * 0.5f);
+    float pad1 = maxSize * 0.5f;
+    if (stretch > 0)
+      for (auto& p : particles_) pad1 = std::max(pad1, p.velocity.magnitude() * stretch);
+    Vector3 pad = Vector3::one() * pad1;
     bounds_ = {(lo + hi) * 0.5f, (hi - lo) * 0.5f + pad};
   }
 }

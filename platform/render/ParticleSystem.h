@@ -1,10 +1,13 @@
 #pragma once
 // Billboard particles: emitted at `emissionRate` per second and in bursts
-// from a point, sphere or cone around the object, they fly at `speed`,
-// fall with gravity, fade through `colorOverLife` and die after
-// `lifetime`. Simulated in world space in LateUpdate with game time;
-// the total across all systems is capped by the quality level's particle
-// budget. Deterministic: each system draws from its own seeded stream.
+// from a point, sphere or cone around the object (or one by one with
+// EmitAt), they fly at `speed`, slow with `drag`, fall with gravity (or
+// rise, below 0), spin, fade through `colorOverLife` and die after
+// `lifetime`; the `...Random` shares vary each particle's start. A
+// `stretch` above 0 draws each one drawn out along its motion (sparks).
+// Simulated in world space in LateUpdate with game time; the total across
+// all systems is capped by the quality level's particle budget.
+// Deterministic: each system draws from its own seeded stream.
 #include <vector>
 
 #include "core/Assets.h"
@@ -27,6 +30,8 @@ struct Particle {
   Vector3 position, velocity;
   float age = 0, lifetime = 1;
   float size = 1;
+  float angle = 0, spin = 0;  // degrees, degrees per second
+  Color tint = Color::white();
 };
 
 class ParticleSystem : public Drawable {
@@ -45,6 +50,12 @@ class ParticleSystem : public Drawable {
   bool emissionEnabled = true;
   int maxParticles = 1000;
   float gravityScale = 0;
+  float drag = 0;             // share of the speed lost per second
+  float sizeRandom = 0;       // 0..1: start size varies by up to this share
+  float lifetimeRandom = 0;   // 0..1: lifetime varies by up to this share
+  float speedRandom = 0;      // 0..1: start speed varies by up to this share
+  float spinSpeed = 0;        // degrees per second at most, either way; start angles are random when above 0
+  float stretch = 0;          // > 0: drawn this many seconds of motion long, along the motion
   ParticleShape shape = ParticleShape::Cone;
   float shapeAngle = 25;   // cone half angle, degrees
   float shapeRadius = 1;   // sphere and cone base radius
@@ -55,6 +66,10 @@ class ParticleSystem : public Drawable {
   void Stop();   // stops emitting; live particles finish their lives
   void Clear();  // removes every live particle
   void Emit(int count);
+  // Emits `count` particles at a world point moving at `velocity` (plus the
+  // system's spread of speeds), tinted by `tint`: dust at a wheel, sparks at
+  // a contact.
+  void EmitAt(Vector3 position, Vector3 velocity, int count, Color tint = Color::white(), float spread = 0);
   bool isPlaying() const { return playing_; }
   bool isEmitting() const { return playing_ && emissionEnabled && (loop || time_ < duration); }
   int particleCount() const { return static_cast<int>(particles_.size()); }
@@ -77,6 +92,7 @@ class ParticleSystem : public Drawable {
 
  private:
   void spawn(int count);
+  void start(Particle& p, Vector3 position, Vector3 velocity);
   void setCount(size_t n);
   std::vector<Particle> particles_;
   RandomStream random_;

@@ -38,10 +38,20 @@ struct ParticleBatch {
   float depth = 0;
 };
 
+// The sky: a gradient from the horizon up to the zenith and down to the
+// bottom, or a picture wrapped round the view. A cloud picture (its red
+// channel the cloud density, tiling) drifts across the gradient above the
+// horizon; the sun shows as a glow where the light comes from.
 struct SkyDesc {
   bool useTexture = false;
   const Texture* texture = nullptr;
   Color top{0.32f, 0.52f, 0.82f, 1}, horizon{0.78f, 0.86f, 0.93f, 1}, bottom{0.35f, 0.33f, 0.30f, 1};
+  const Texture* clouds = nullptr;
+  Color cloudColor{1, 1, 1, 1};
+  float cloudCover = 0.5f;     // 0 clear .. 1 overcast
+  float cloudScale = 0.35f;    // picture repeats per unit of the sky plane
+  Vector2 cloudWind{0.004f, 0.0015f};  // drift, picture widths per second
+  float sunGlow = 1;           // 0: no sun in the sky
 };
 struct FogDesc {
   bool enabled = false;
@@ -69,13 +79,21 @@ struct ViewData {
   SkyDesc sky;
   FogDesc fog;
   LightDesc light;
+  // Ambient light from above and from below (blended by the surface's
+  // facing), and the exposure before tone mapping.
   Color ambient{0.4f, 0.4f, 0.45f, 1};
+  Color ambientGround{0.24f, 0.24f, 0.27f, 1};
+  float exposure = 1;
+  float time = 0;  // game seconds (drifting clouds, scrolling textures)
   std::vector<DrawItem> opaque;        // front to back
   std::vector<DrawItem> transparent;   // back to front
   std::vector<ParticleBatch> particles;  // back to front
   // Sun shadows: the light's view-projection over the shadowed area.
   bool shadows = false;
   Matrix4x4 lightViewProj;
+  float shadowTexel = 0;  // metres per shadow-map texel
+  Vector3 shadowCentre;   // the shadowed sphere: shadows fade out towards its edge
+  float shadowRadius = 0;
 };
 
 // The frame a backend is asked to draw.
@@ -86,6 +104,8 @@ struct FrameRequest {
   int msaaSamples = 0;
   bool shadows = false;
   int shadowResolution = 1024;
+  int shadowFilter = 2;  // side of the filtered-tap square that softens shadow edges: 1..4
+  bool trilinear = true;  // textures blend two mip levels (else the nearer one)
 };
 
 class RenderBackend {

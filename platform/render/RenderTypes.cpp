@@ -36,7 +36,10 @@ void RegisterRenderTypes() {
       .field("layerDrawDistances", &Camera::layerDrawDistances)
       .field("rect", &Camera::rect);
 
-  reg.ComponentType<MeshHolder>("MeshHolder").field("mesh", &MeshHolder::mesh);
+  reg.ComponentType<MeshHolder>("MeshHolder")
+      .field("mesh", &MeshHolder::mesh)
+      .field("lodMesh", &MeshHolder::lodMesh)
+      .field("lodDistance", &MeshHolder::lodDistance);
 
   reg.ComponentType<Drawable>("Drawable").field("castShadows", &Drawable::castShadows);
   reg.ComponentType<MeshRenderer>("MeshRenderer").base<Drawable>().field("material", &MeshRenderer::materialAsset);
@@ -71,6 +74,12 @@ void RegisterRenderTypes() {
       .field("emissionEnabled", &ParticleSystem::emissionEnabled)
       .field("maxParticles", &ParticleSystem::maxParticles)
       .field("gravityScale", &ParticleSystem::gravityScale)
+      .field("drag", &ParticleSystem::drag)
+      .field("sizeRandom", &ParticleSystem::sizeRandom)
+      .field("lifetimeRandom", &ParticleSystem::lifetimeRandom)
+      .field("speedRandom", &ParticleSystem::speedRandom)
+      .field("spinSpeed", &ParticleSystem::spinSpeed)
+      .field("stretch", &ParticleSystem::stretch)
       .field("shape", &ParticleSystem::shape)
       .field("shapeAngle", &ParticleSystem::shapeAngle)
       .field("shapeRadius", &ParticleSystem::shapeRadius)

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Scene.h"
 #include "core/SceneObject.h"
+#include "core/Time.h"
 #include "core/Transform.h"
 #include "input/Input.h"
 #include "render/Camera.h"
@@ -19,6 +20,7 @@
 #include "render/ParticleSystem.h"
 #include "render/GraphicsQuality.h"
 #include "render/RenderBackend.h"
+#include "render/ShadowFit.h"
 
 namespace wv {
 namespace {
@@ -60,15 +62,31 @@ float DistanceToBounds(Vector3 p, const Bounds& b) {
   return d.magnitude();
 }
 
-void AppendBillboards(const ParticleSystem& ps, Vector3 right, Vector3 up, ParticleBatch& batch) {
+void AppendBillboards(const ParticleSystem& ps, Vector3 eye, Vector3 right, Vector3 up, ParticleBatch& batch) {
   // Written in place: rain makes thousands of quads a frame.
   size_t at = batch.vertices.size();
   batch.vertices.resize(at + ps.particles().size() * 4);
   ParticleVertex* v = batch.vertices.data() + at;
   for (const Particle& p : ps.particles()) {
     float h = ps.SizeAt(p) * 0.5f;
-    Color32 c(ps.ColorAt(p.age / p.lifetime));
+    Color32 c(ps.ColorAt(p.age / p.lifetime) * p.tint);
     Vector3 r = right * h, u = up * h;
+    if (ps.stretch > 0) {
+      // Drawn out along its motion on screen: the long side along the velocity,
+      // the short side across it, facing the camera.
+      Vector3 along = p.velocity * ps.stretch;
+      Vector3 toEye = eye - p.position;
+      Vector3 across = Vector3::Cross(along, toEye);
+      if (along.sqrMagnitude() > 1e-8f && across.sqrMagnitude() > 1e-8f) {
+        u = along * 0.5f + along.normalized() * h;
+        r = across.normalized() * h;
+      }
+    } else if (p.angle != 0) {
+      float a = p.angle * Mathf::Deg2Rad, cs = std::cos(a), sn = std::sin(a);
+      Vector3 r2 = r * cs + u * sn, u2 = u * cs - r * sn;
+      r = r2;
+      u = u2;
+    }
     v[0] = {p.position - r - u, {0, 1}, c};
     v[1] = {p.position + r - u, {1, 1}, c};
     v[2] = {p.position + r + u, {1, 0}, c};
@@ -156,6 +174,9 @@ void Renderer::buildView(Camera* cam, ViewData& view, const LightDesc& light) {
   view.light = light;
   view.light.shadows = light.shadows && GraphicsQuality::shadows();
   view.ambient = look_.ambient;
+  view.ambientGround = look_.ambientGround;
+  view.exposure = look_.exposure;
+  view.time = Time::time();
 
   Frustum frustum(view.projection * view.view);
   Vector3 forward = ct->forward(), right = ct->right(), up = ct->up();
@@ -172,7 +193,7 @@ void Renderer::buildView(Camera* cam, ViewData& view, const LightDesc& light) {
     d->seenThisFrame_ = true;
     float depth = Vector3::Dot(b.center - view.eye, forward);
     if (auto* mr = dynamic_cast<MeshRenderer*>(d)) {
-      Mesh* mesh = mr->mesh();
+      Mesh* mesh = mr->meshAt((b.center - view.eye).magnitude());
       const Material* mat = mr->drawMaterial();
       DrawItem item{mesh, mat, mr->transform()->localToWorldMatrix(), depth, mr->castShadows};
       (mat->transparent() ? view.transparent : view.opaque).push_back(item);
@@ -180,7 +201,7 @@ void Renderer::buildView(Camera* cam, ViewData& view, const LightDesc& light) {
       ParticleBatch batch;
       batch.material = ps->material ? ps->material.get() : nullptr;
       batch.depth = depth;
-      AppendBillboards(*ps, right, up, batch);
+      AppendBillboards(*ps, view.eye, right, up, batch);
       stats_.particlesDrawn += ps->particleCount();
       view.particles.push_back(std::move(batch));
     }
@@ -194,15 +215,21 @@ void Renderer::buildView(Camera* cam, ViewData& view, const LightDesc& light) {
   stats_.meshesDrawn += static_cast<int>(view.opaque.size() + view.transparent.size());
 
   if (view.light.shadows && GraphicsQuality::current().shadowDistance > 0) {
-    // An orthographic box along the light over the part of the view nearest the camera.
-    float dist = std::min(GraphicsQuality::current().shadowDistance, cam->farPlane);
-    Vector3 centre = view.eye + forward * (dist * 0.5f);
-    float radius = dist * 0.6f;
-    Vector3 dir = view.light.direction;
-    Vector3 lightUp = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
-    Matrix4x4 lightView =
-        Matrix4x4::TRS(centre - dir * (radius * 3), Quaternion::LookRotation(dir, lightUp), Vector3::one()).inverse();
-    view.lightViewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, radius * 6) * lightView;
+    ShadowFitInput fit;
+    fit.eye = view.eye;
+    fit.forward = forward;
+    fit.fieldOfView = cam->fieldOfView;
+    fit.aspect = cam->aspect();
+    fit.nearPlane = cam->nearPlane;
+    fit.distance = std::min(GraphicsQuality::current().shadowDistance, cam->farPlane);
+    if (look_.shadowDistance > 0) fit.distance = std::min(fit.distance, look_.shadowDistance);
+    fit.lightDir = view.light.direction;
+    fit.resolution = GraphicsQuality::current().shadowResolution;
+    ShadowFit box = FitSunShadow(fit);
+    view.lightViewProj = box.viewProj;
+    view.shadowTexel = box.texel;
+    view.shadowCentre = box.centre;
+    view.shadowRadius = box.radius;
     view.shadows = true;
   } else {
     view.light.shadows = false;
@@ -251,12 +278,20 @@ bool Renderer::renderFrame(const FrameRequest& request, std::vector<uint8_t>* pi
   return ok;
 }
 
-void Renderer::RenderFrame() {
+FrameRequest Renderer::qualityRequest() const {
   FrameRequest req;
   req.resolutionScale = GraphicsQuality::resolutionScale();
-  req.msaaSamples = GraphicsQuality::antiAliasing();
+  // A light scene (the garage) may ask for smoother edges than the level gives.
+  req.msaaSamples = std::max(GraphicsQuality::antiAliasing(), look_.antiAliasing);
   req.shadows = GraphicsQuality::shadows();
   req.shadowResolution = GraphicsQuality::current().shadowResolution;
+  req.shadowFilter = GraphicsQuality::current().shadowFilter;
+  req.trilinear = GraphicsQuality::current().trilinear;
+  return req;
+}
+
+void Renderer::RenderFrame() {
+  FrameRequest req = qualityRequest();
   std::string err;
   if (!renderFrame(req, nullptr, nullptr, nullptr, &err)) Debug::LogError("Renderer: " + err);
 }
@@ -274,7 +309,7 @@ bool Renderer::CaptureFrame(int superSize, int& width, int& height, std::vector<
     if (error) *error = "no window to take a screenshot of (headless)";
     return false;
   }
-  FrameRequest req;
+  FrameRequest req = qualityRequest();
   req.superSize = std::clamp(superSize, 1, kMaxSuperSize);
   Vector2 window = backend_->drawableSize();
   if (std::string why = CheckCaptureSize(static_cast<int>(window.x), static_cast<int>(window.y), req.superSize);
@@ -283,12 +318,9 @@ bool Renderer::CaptureFrame(int superSize, int& width, int& height, std::vector<
     return false;
   }
   req.capture = true;
-  req.resolutionScale = GraphicsQuality::resolutionScale();
   // A capture drawn larger than the window is smoothed by its size already; multisampling
   // it too would multiply the memory it takes.
-  req.msaaSamples = req.superSize > 1 ? 0 : GraphicsQuality::antiAliasing();
-  req.shadows = GraphicsQuality::shadows();
-  req.shadowResolution = GraphicsQuality::current().shadowResolution;
+  if (req.superSize > 1) req.msaaSamples = 0;
   return renderFrame(req, &rgba, &width, &height, error);
 }
 

@@ -111,6 +111,7 @@ class Renderer : public EngineService {
   bool renderFrame(const FrameRequest& request, std::vector<uint8_t>* pixels, int* width, int* height,
                    std::string* error);
   void buildView(Camera* camera, struct ViewData& view, const struct LightDesc& light);
+  struct FrameRequest qualityRequest() const;
   void drawOverlays();
 
   RenderOptions options_;

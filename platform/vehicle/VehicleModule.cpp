@@ -5,6 +5,7 @@
 #include "vehicle/Autopilot.h"
 #include "vehicle/BehaviourPreset.h"
 #include "vehicle/CarController.h"
+#include "vehicle/CarEffects.h"
 #include "vehicle/CarSounds.h"
 #include "vehicle/DrivingButton.h"
 #include "vehicle/OnScreenControls.h"
@@ -12,6 +13,7 @@
 #include "vehicle/PlayerCamera.h"
 #include "vehicle/SmoothLookAt.h"
 #include "vehicle/SteeringWheel.h"
+#include "vehicle/SurfaceMap.h"
 #include "vehicle/VehicleLight.h"
 #include "vehicle/VehicleWheel.h"
 #include "vehicle/WaypointRoute.h"
@@ -38,6 +40,37 @@ void RegisterVehicleTypes() {
                                                         {"Handbrake", DrivingButtonKind::Handbrake},
                                                         {"Nitro", DrivingButtonKind::Nitro},
                                                         {"LookBack", DrivingButtonKind::LookBack}});
+
+  reg.EnumType<GroundSurface>("GroundSurface", {{"Asphalt", GroundSurface::Asphalt},
+                                                {"Grass", GroundSurface::Grass},
+                                                {"Dirt", GroundSurface::Dirt},
+                                                {"Sand", GroundSurface::Sand},
+                                                {"Concrete", GroundSurface::Concrete},
+                                                {"Water", GroundSurface::Water}});
+  reg.ComponentType<SurfaceMap>("SurfaceMap")
+      .field("map", &SurfaceMap::map)
+      .field("origin", &SurfaceMap::origin)
+      .field("size", &SurfaceMap::size)
+      .field("outside", &SurfaceMap::outside)
+      .field("groundLayer", &SurfaceMap::groundLayer);
+
+  reg.ComponentType<CarEffects>("CarEffects")
+      .field("dust", &CarEffects::dust)
+      .field("sparks", &CarEffects::sparks)
+      .field("smoke", &CarEffects::smoke)
+      .field("flames", &CarEffects::flames)
+      .field("wreck", &CarEffects::wreck)
+      .field("engine", &CarEffects::engine)
+      .field("damage", &CarEffects::damage)
+      .field("smokeFrom", &CarEffects::smokeFrom)
+      .field("fireFrom", &CarEffects::fireFrom)
+      .field("dustSpeed", &CarEffects::dustSpeed)
+      .field("dustPerSecond", &CarEffects::dustPerSecond)
+      .field("sparkSpeed", &CarEffects::sparkSpeed)
+      .field("charred", &CarEffects::charred)
+      .field("wreckSeconds", &CarEffects::wreckSeconds)
+      .method("Wreck", &CarEffects::Wreck)
+      .method("Repair", &CarEffects::Repair);
 
   reg.StructType<BehaviourPreset>("BehaviourPreset")
       .field("forwardGrip", &BehaviourPreset::forwardGrip)

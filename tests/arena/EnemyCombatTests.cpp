@@ -21,7 +21,10 @@
 #include "physics/BoxCollider.h"
 #include "physics/WheelCollider.h"
 #include "profile/MConstants.h"
+#include "render/MeshRenderer.h"
+#include "render/ParticleSystem.h"
 #include "ui/Slider.h"
+#include "vehicle/CarEffects.h"
 
 namespace wv::test {
 namespace {
@@ -346,6 +349,37 @@ TEST_F(EnemyFight, AWreckShedsItsArmourAndItsBlastBreaksThePropsRoundIt) {
   // The barrel 14 m off stands.
   ASSERT_TRUE(SceneObject::Find("Far"));
   EXPECT_FALSE(SceneObject::Find("Far")->GetComponent<Destructible>()->broken());
+}
+
+TEST_F(EnemyFight, AHurtEnemySmokesThenBurnsAndItsWreckIsLeftCharred) {
+  LoadYard();
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(Str("EnemyCar", n));
+    SAICSmartAICar* car = SpawnEnemy(n, Vector3(0, 1, 0), 0);
+    ASSERT_TRUE(car);
+    HoldStill(car);
+    CarEffects* fx = car->GetComponent<CarEffects>();
+    ASSERT_TRUE(fx && fx->smokeSystem() && fx->flameSystem() && fx->dustSystem() && fx->sparkSystem());
+    MeshRenderer* hull = car->transform()->Find("Chassis/Hull")->gameObject()->GetComponent<MeshRenderer>();
+    Color paint = hull->drawMaterial()->color;
+    struct Case {
+      float hit, damage;
+      bool smoke, flames, wrecked;
+    };
+    // Health 100: 30 (0.3, nothing yet), 30 more (smoking), 25 more (burning), the rest (wrecked).
+    for (const Case& c : {Case{30, 0.3f, false, false, false}, Case{30, 0.6f, true, false, false},
+                          Case{25, 0.85f, true, true, false}, Case{100, 1, true, true, true}}) {
+      car->doDamage(c.hit);
+      Steps(1);
+      EXPECT_NEAR(fx->damage, c.damage, 1e-4f);
+      EXPECT_EQ(fx->smokeSystem()->emissionEnabled, c.smoke) << c.damage;
+      EXPECT_EQ(fx->flameSystem()->emissionEnabled, c.flames) << c.damage;
+      EXPECT_EQ(fx->wrecked(), c.wrecked) << c.damage;
+    }
+    EXPECT_NEAR(hull->drawMaterial()->color.g, paint.g * fx->charred.g, 1e-5f) << "the hull burns black";
+    Destroy(car->gameObject());
+    Steps(1);
+  }
 }
 
 TEST_F(EnemyFight, APropStandsAGentlePushAndBreaksUnderARam) {

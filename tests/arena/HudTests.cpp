@@ -17,6 +17,7 @@
 #include "physics/Rigidbody.h"
 #include "profile/ObjectPool.h"
 #include "ui/Text.h"
+#include "vehicle/CarEffects.h"
 
 namespace wv::test {
 namespace {
@@ -91,8 +92,13 @@ TEST_F(SessionTest, FreeDrivingNeverWinsByKillsAndEveryKillSendsTheNextReserve) 
 
 TEST_F(SessionTest, HealthAtZeroWrecksTheCarAndWithoutAVideoTheResultsOpenThreeSecondsLaterAsALoss) {
   Boot();
+  CarEffects* fx = car()->GetComponent<CarEffects>();
+  ASSERT_TRUE(fx);
   hud()->doDamage(60);
+  EXPECT_NEAR(fx->damage, 0.6f, 1e-4f) << "the car smokes as its health falls";
+  EXPECT_FALSE(fx->wrecked());
   hud()->doDamage(40);  // exactly 0
+  EXPECT_TRUE(fx->wrecked()) << "charred and burning";
   EXPECT_FALSE(hud()->isDamageEnabled);
   hud()->doDamage(10);
   EXPECT_EQ(hud()->currentHealth, 0);
@@ -166,6 +172,8 @@ TEST_F(SessionTest, ARevivePaidByAVideoBringsThePlayerBackWithFullHealthTheSound
   EXPECT_FALSE(HouseAdService::Get()->isShowing());
   EXPECT_FALSE(AdsManager::isRevive);
   EXPECT_EQ(hud()->currentHealth, 100);
+  EXPECT_FALSE(car()->GetComponent<CarEffects>()->wrecked()) << "the revived car is whole again";
+  EXPECT_EQ(car()->GetComponent<CarEffects>()->damage, 0);
   EXPECT_FALSE(MConstants::isGameOver);
   EXPECT_EQ(Time::timeScale(), 1);
   EXPECT_EQ(SoundMixer::volume(), 1) << "the sound setting holds again after the revive offer";

@@ -108,6 +108,15 @@ TEST_F(AssetTest, MaterialsFromFilesAndBuiltins) {
   EXPECT_EQ(glass->texture->width(), 2);
   EXPECT_NE(Assets::Load<Material>("builtin/skidmark"), nullptr);
   EXPECT_TRUE(Assets::Load<Material>("builtin/skidmark")->vertexColors);
+  // A shiny one: highlight, its tightness, gloss from the vertex alpha, a moving texture.
+  auto shiny = Assets::Load<Material>("shiny", &err);
+  ASSERT_NE(shiny, nullptr) << err;
+  EXPECT_FLOAT_EQ(shiny->specular, 0.8f);
+  EXPECT_FLOAT_EQ(shiny->shininess, 90);
+  EXPECT_TRUE(shiny->vertexGloss);
+  EXPECT_EQ(shiny->scroll, Vector2(0.1f, -0.02f));
+  EXPECT_FALSE(shiny->transparent());
+  EXPECT_EQ(glass->specular, 0);
 
   struct Case {
     const char* name;
@@ -115,6 +124,7 @@ TEST_F(AssetTest, MaterialsFromFilesAndBuiltins) {
   };
   for (const Case& c : {Case{"badcolour", "\"color\" is not a colour"}, Case{"badtexture", "texture \"ui/missing\""},
                         Case{"badblend", "\"blend\" must be"}, Case{"nothere", "cannot"},
+                        Case{"badshine", "\"specular\" must be 0..4"}, Case{"badscroll", "\"scroll\" is not [x, y]"},
                         Case{"builtin/shiny", "no builtin material"}, Case{"../materials/glass", "bad material name"}}) {
     err.clear();
     EXPECT_EQ(Assets::Load<Material>(c.name, &err), nullptr) << c.name;

@@ -1,6 +1,8 @@
 // Headless drawing: what each camera sees, visibility callbacks, scene looks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/SceneObject.h"
 #include "core/Transform.h"
 #include "core/TypeRegistry.h"
@@ -11,6 +13,7 @@
 #include "render/ParticleSystem.h"
 #include "render/GraphicsQuality.h"
 #include "render/Renderer.h"
+#include "render/SceneLook.h"
 #include "support/TestWorld.h"
 
 namespace wv {
@@ -237,6 +240,115 @@ TEST_F(SceneRenderTest, OwnMaterialChangesOnlyThatRenderer) {
   int red = 0;
   for (auto& item : opaque) red += item.material->color == Color::red();
   EXPECT_EQ(red, 1);
+}
+
+}  // namespace
+}  // namespace wv
+
+namespace wv {
+namespace {
+
+TEST(SceneLookTest, ReadsLightExposureSkyCloudsAndLimitsAndNamesWhatIsWrong) {
+  test::TestWorld world;
+  RegisterRenderTypes();
+  auto read = [](const char* json, SceneLook& look, std::string& error) {
+    auto parsed = ParseJson(json);
+    EXPECT_TRUE(parsed.ok) << json;
+    return ReadSceneLook(parsed.value, look, error);
+  };
+  SceneLook look;
+  std::string error;
+  ASSERT_TRUE(read(R"({"ambientLight": [0.5, 0.5, 0.5], "exposure": 1.2, "antiAliasing": 4, "shadowDistance": 24,
+    "sky": {"top": "#102030", "clouds": "sky/clouds", "cloudCover": 3, "cloudWind": [0.1, 0.2], "sunGlow": -1}})",
+                   look, error))
+      << error;
+  EXPECT_FLOAT_EQ(look.exposure, 1.2f);
+  EXPECT_EQ(look.antiAliasing, 4);
+  EXPECT_FLOAT_EQ(look.shadowDistance, 24);
+  // Without its own, the light from below is a darker light from above.
+  EXPECT_NEAR(look.ambientGround.r, 0.3f, 1e-5f);
+  ASSERT_NE(look.sky.clouds, nullptr);
+  EXPECT_EQ(look.sky.cloudCover, 1);  // clamped
+  EXPECT_EQ(look.sky.sunGlow, 0);
+  EXPECT_EQ(look.sky.cloudWind, Vector2(0.1f, 0.2f));
+
+  struct Bad {
+    const char* json;
+    const char* error;
+  };
+  for (const Bad& b : {Bad{R"({"exposure": 0})", "\"exposure\" must be above 0"},
+                       Bad{R"({"antiAliasing": 9})", "\"antiAliasing\" is not a sample count"},
+                       Bad{R"({"antiAliasing": "lots"})", "\"antiAliasing\" is not a sample count"},
+                       Bad{R"({"ambientGround": "dark"})", "\"ambientGround\" is not a colour"},
+                       Bad{R"({"shadowDistance": "far"})", "\"shadowDistance\" is not a number"},
+                       Bad{R"({"sky": {"cloudWind": "west"}})", "sky: \"cloudWind\" is not [x, y]"},
+                       Bad{R"({"sky": {"clouds": "sky/none"}})", "sky: clouds:"},
+                       Bad{R"({"sky": {"cloudCover": "most"}})", "sky: \"cloudCover\" is not a number"}}) {
+    error.clear();
+    EXPECT_FALSE(read(b.json, look, error)) << b.json;
+    EXPECT_NE(error.find(b.error), std::string::npos) << b.json << ": " << error;
+  }
+}
+
+TEST_F(SceneRenderTest, SceneLookAndQualityDecideAntiAliasingShadowsAndTheirSoftness) {
+  const char* scene = R"({"settings": {"ambientLight": [0.4, 0.4, 0.4], "ambientGround": [0.1, 0.2, 0.3], "exposure": 0.8
+    %s}, "objects": [
+    {"name": "Cam", "components": [{"$type": "Camera", "fieldOfView": 40}]},
+    {"name": "Sun", "rotation": [50, 0, 0], "components": [{"$type": "Light"}]}]})";
+  char plain[1024], garage[1024];
+  std::snprintf(plain, sizeof plain, scene, "");
+  std::snprintf(garage, sizeof garage, scene, R"(, "antiAliasing": 4, "shadowDistance": 20)");
+  struct Case {
+    int level;
+    int samplesPlain, samplesGarage, filter;
+    bool shadows;
+  };
+  for (const Case& c : {Case{0, 0, 4, 1, false}, Case{2, 0, 4, 1, false}, Case{3, 2, 4, 2, true},
+                        Case{4, 4, 4, 3, true}, Case{5, 4, 4, 4, true}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    GraphicsQuality::SetQualityLevel(c.level);
+    ASSERT_TRUE(world.Load(plain));
+    world.Step();
+    EXPECT_EQ(backend().lastRequest().msaaSamples, c.samplesPlain);
+    EXPECT_EQ(backend().lastRequest().shadowFilter, c.filter);
+    const ViewData& v = backend().lastViews().at(0);
+    EXPECT_EQ(v.shadows, c.shadows);
+    EXPECT_FLOAT_EQ(v.exposure, 0.8f);
+    EXPECT_FLOAT_EQ(v.ambientGround.b, 0.3f);
+    float radius = v.shadowRadius;
+    ASSERT_TRUE(world.Load(garage));
+    world.Step();
+    EXPECT_EQ(backend().lastRequest().msaaSamples, c.samplesGarage);
+    // The garage's short shadow distance gives a smaller box: finer shadows.
+    if (c.shadows) {
+      EXPECT_LT(backend().lastViews().at(0).shadowRadius, radius * 0.5f);
+    }
+  }
+}
+
+TEST_F(SceneRenderTest, FarAwayObjectsDrawTheirSimplerMesh) {
+  ASSERT_TRUE(world.Load(R"({"objects": [
+    {"name": "Cam", "position": [0, 0, -10], "components": [{"$type": "Camera", "farPlane": 500}]},
+    {"name": "Car", "components": [{"$type": "MeshHolder", "mesh": "builtin/sphere", "lodMesh": "builtin/box",
+      "lodDistance": 30}, {"$type": "MeshRenderer"}]},
+    {"name": "Post", "components": [{"$type": "MeshHolder", "mesh": "builtin/cylinder"}, {"$type": "MeshRenderer"}]}]})"));
+  auto drawn = [&](const char* name) -> std::string {
+    for (const DrawItem& it : backend().lastViews().at(0).opaque)
+      if (it.mesh && (name == std::string("Car") ? it.mesh->name != "cylinder" : it.mesh->name == "cylinder"))
+        return it.mesh->name;
+    return "";
+  };
+  Transform* cam = SceneObject::Find("Cam")->transform();
+  struct Case {
+    float z;
+    const char* car;
+  };
+  for (const Case& c : {Case{-10, "sphere"}, Case{-29, "sphere"}, Case{-31, "box"}, Case{-200, "box"}, Case{-20, "sphere"}}) {
+    cam->SetPosition({0, 0, c.z});
+    world.Step();
+    EXPECT_EQ(drawn("Car"), c.car) << c.z;
+    EXPECT_EQ(drawn("Post"), "cylinder") << c.z;  // no far mesh: always its own
+  }
 }
 
 }  // namespace

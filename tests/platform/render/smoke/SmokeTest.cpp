@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -15,6 +16,8 @@
 #include "render/Draw2D.h"
 #include "render/ParticleSystem.h"
 #include "render/GraphicsQuality.h"
+#include "render/MeshRenderer.h"
+#include "render/Texture.h"
 #include "render/Renderer.h"
 #include "support/TestWorld.h"
 #include "ui/Text.h"
@@ -122,6 +125,93 @@ TEST_F(SmokeTest, SceneMeshesParticlesAndUiAppearWhereExpected) {
     auto isLabel = [](Rgb c) { return c.r > 150 && c.g > 150 && c.b > 200; };
     EXPECT_GT(share(width - 236, height - 116, width - 44, height - 44, isLabel), 0.01f);
     EXPECT_GT(share(width - 236, height - 116, width - 200, height - 44, isButton), 0.99f);
+  }
+}
+
+// The look: far things fade into the sky's own colour, sun shadows have soft
+// edges (and none at the lowest level), shiny paint shows the sun.
+TEST_F(SmokeTest, FogMeetsTheSkyShadowsAreSoftAndShinySurfacesShine) {
+  std::string err;
+  ASSERT_TRUE(world->engine().LoadSceneFromJson(R"({"settings": {
+      "ambientLight": [0.45, 0.47, 0.5], "fog": {"start": 40, "end": 250},
+      "sky": {"top": [0.1, 0.3, 0.8], "horizon": [0.85, 0.8, 0.7], "bottom": [0.3, 0.3, 0.3], "sunGlow": 0}},
+    "objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 3, -10], "rotation": [6, 0, 0],
+     "components": [{"$type": "Camera", "farPlane": 1000}]},
+    {"name": "Sun", "rotation": [50, 215, 0], "components": [{"$type": "Light", "shadows": "Soft"}]},
+    {"name": "Ground", "scale": [60, 1, 60], "components": [{"$type": "MeshHolder", "mesh": "builtin/quad"},
+      {"$type": "MeshRenderer", "castShadows": false}]},
+    {"name": "Block", "position": [-1.5, 1.2, 2], "scale": [2, 2.4, 2], "components": [{"$type": "MeshHolder", "mesh": "builtin/box"},
+      {"$type": "MeshRenderer"}]},
+    {"name": "FarWall", "position": [-250, 0, 700], "scale": [400, 300, 10], "components": [{"$type": "MeshHolder",
+      "mesh": "builtin/box"}, {"$type": "MeshRenderer", "castShadows": false}]},
+    {"name": "Matte", "position": [3.5, 1, 0], "components": [{"$type": "MeshHolder", "mesh": "builtin/sphere"},
+      {"$type": "MeshRenderer", "castShadows": false}]},
+    {"name": "Shiny", "position": [6, 1, 0], "components": [{"$type": "MeshHolder", "mesh": "builtin/sphere"},
+      {"$type": "MeshRenderer", "castShadows": false}]}]})",
+                                                "Look", &err))
+      << err;
+  // Mid greys, so that neither lit nor shiny parts run into white.
+  for (const char* name : {"Ground", "Block", "Matte", "Shiny"})
+    SceneObject::Find(name)->GetComponent<MeshRenderer>()->ownMaterial()->color = Color(0.45f, 0.45f, 0.45f, 1);
+  auto* shiny = SceneObject::Find("Shiny")->GetComponent<MeshRenderer>()->ownMaterial();
+  shiny->specular = 1;
+  shiny->shininess = 40;
+  Camera* cam = Camera::main();
+  auto at2 = [&](Vector3 world) {
+    Vector3 p = cam->WorldToScreen(world) * 2;
+    return std::array<int, 2>{static_cast<int>(p.x), static_cast<int>(p.y)};
+  };
+  auto luma = [&](int x, int y) {
+    Rgb c = at(x, y);
+    return (c.r * 3 + c.g * 6 + c.b) / 10;
+  };
+  for (int level : {5, 0}) {
+    SCOPED_TRACE("quality level " + std::to_string(level));
+    GraphicsQuality::SetQualityLevel(level);
+    world->Step(5);
+    ASSERT_TRUE(Renderer::Get()->CaptureFrame(2, width, height, pixels, &err)) << err;
+    WritePng(test::TempDir("look-" + std::to_string(level)) + "/frame.png", width, height, pixels);
+
+    // The wall beyond the fog is the sky's colour where it stands against the sky:
+    // just inside its right edge and just beyond it, a few degrees over the horizon.
+    auto inside = at2({-58, 60, 700}), beyond = at2({-42, 60, 700});
+    int y = inside[1];
+    ASSERT_GT(y, 0);
+    ASSERT_LT(beyond[0], width);
+    Rgb wall = at(inside[0], y), sky = at(beyond[0], y);
+    EXPECT_LE(std::abs(wall.r - sky.r) + std::abs(wall.g - sky.g) + std::abs(wall.b - sky.b), 12)
+        << "wall " << wall.r << "," << wall.g << "," << wall.b << " sky " << sky.r << "," << sky.g << "," << sky.b;
+
+    // The block's shadow on the ground, away from the sun, and its edge.
+    Vector3 toSun = (SceneObject::Find("Sun")->transform()->forward() * -1.0f).normalized();
+    Vector3 away = Vector3{-toSun.x, 0, -toSun.z}.normalized();
+    Vector3 shade = Vector3{-1.5f, 0, 2} + away * 2.0f;
+    Vector3 lit = Vector3{-1.5f, 0, 2} + Vector3{away.z, 0, -away.x} * 3.0f + away * 2.0f;
+    auto s = at2(shade), l = at2(lit);
+    if (level == 5) {
+      EXPECT_LT(luma(s[0], s[1]) + 25, luma(l[0], l[1]));
+      // Along the row through the shadow, from its inside out: more than a hard step.
+      std::set<int> steps;
+      int inside = luma(s[0], s[1]), outside = luma(l[0], l[1]);
+      for (int px = std::max(0, s[0] - 160); px < std::min(width, s[0] + 160); ++px) {
+        int v = luma(px, s[1]);
+        if (v > inside + 6 && v < outside - 6) steps.insert(v);
+      }
+      EXPECT_GE(steps.size(), 3u);
+    } else {
+      EXPECT_NEAR(luma(s[0], s[1]), luma(l[0], l[1]), 10);  // no shadows at the lowest level
+    }
+
+    // The shiny ball's brightest point outshines the matte one's.
+    auto brightest = [&](Vector3 centre) {
+      auto c = at2(centre);
+      int best = 0;
+      for (int dy = -30; dy <= 30; ++dy)
+        for (int dx = -30; dx <= 30; ++dx) best = std::max(best, luma(c[0] + dx, c[1] + dy));
+      return best;
+    };
+    EXPECT_GT(brightest({6, 1, 0}), brightest({3.5f, 1, 0}) + 15);
   }
 }
 
