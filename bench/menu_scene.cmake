@@ -1,1 +1,1 @@
-wv_bench(menu_scene DEPS wv_online wv_rooms wv_menus wv_ads wv_adsdk wv_profile wv_ui wv_render wv_input wv_audio wv_analytics wv_web)
+wv_bench(menu_scene DEPS wv_online wv_rooms wv_netmatch wv_netlayer wv_combat wv_destructible wv_tween wv_effects wv_vehicle wv_physics wv_menus wv_ads wv_adsdk wv_profile wv_ui wv_render wv_input wv_audio wv_analytics wv_web)

@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,14 +22,20 @@
 #include "ads/PromoModule.h"
 #include "adsdk/AdSdk.h"
 #include "audio/AudioModule.h"
+#include "combat/CombatModule.h"
 #include "core/Application.h"
 #include "core/Assets.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
 #include "core/Settings.h"
+#include "destructible/Destructible.h"
+#include "effects/EffectsModule.h"
 #include "input/Input.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuModule.h"
+#include "netlayer/NetlayerModule.h"
+#include "netmatch/NetMatchModule.h"
+#include "physics/PhysicsService.h"
 #include "online/OnlineModule.h"
 #include "profile/PlayerDataController.h"
 #include "profile/ProfileModule.h"
@@ -36,7 +44,9 @@
 #include "render/Renderer.h"
 #include "render/Texture.h"
 #include "rooms/RoomService.h"
+#include "tween/TweenModule.h"
 #include "ui/Ui.h"
+#include "vehicle/VehicleModule.h"
 
 using namespace wv;
 
@@ -55,6 +65,10 @@ std::unique_ptr<Engine> MenuEngine() {
   EngineOptions o;
   o.contentDir = std::string(WV_SOURCE_DIR) + "/content";
   auto engine = std::make_unique<Engine>(o);
+  RegisterPhysicsTypes();
+  RegisterVehicleTypes();
+  RegisterDestructibleTypes();
+  RegisterCombatTypes();
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
@@ -66,13 +80,23 @@ std::unique_ptr<Engine> MenuEngine() {
   RegisterAdsTypes();
   RegisterPromoTypes();
   RegisterMenuTypes();
+  RegisterTweenTypes();
+  RegisterEffectsTypes();
+  RegisterNetlayerTypes();
+  RegisterNetMatchTypes();
   RegisterRoomsTypes();
   RegisterOnlineTypes();
   InstallInput(*engine);
+  InstallPhysics(*engine);
   InstallRenderer(*engine, RenderOptions{});
   InstallUi(*engine);
   InstallAdSdk(*engine);
-  engine->LoadSceneNow("UIScene");
+  InstallNetlayer(*engine);
+  std::string error;
+  if (!engine->LoadSceneNow("UIScene", &error)) {
+    std::fprintf(stderr, "menu_scene: %s\n", error.c_str());
+    std::exit(1);
+  }
   engine->RunFrames(2);
   PlayerDataController::Instance->playerData.playerName = "Bench";  // no name prompt
   return engine;

@@ -15,6 +15,7 @@
 #include "math/Random.h"
 #include "menus/CallByName.h"
 #include "menus/MenuAds.h"
+#include "menus/NetworkMenuLinks.h"
 #include "menus/OutOfCashMenu.h"
 #include "profile/CountriesFlags.h"
 #include "profile/MConstants.h"
@@ -72,6 +73,7 @@ void MainMenuManager::OnEnable() {
     isRankUp = false;
     showSubMenu(SubMenuNames::LEVEL_UP);
   }
+  if (auto* overlay = FindObjectOfType<ILoadingOverlayLink>(true)) overlay->FadeOutOverlay();
   checkIsTestIds();
   MenuAds::RemoveBanner();
 }
@@ -261,6 +263,40 @@ void MainMenuManager::shareGame() {
 void MainMenuManager::ExitGame() { Application::Quit(); }
 
 void MainMenuManager::ShowDefaultPanel() { showMenu(MenuNames::MODE_SELCT_MENU); }
+
+// ---------------------------------------------------------------- engine-networked lobby helpers
+
+void MainMenuManager::ShowInfoPopup(const std::string& label) {
+  if (auto* popup = m_InfoPanel ? m_InfoPanel->GetComponent<IInfoPopup>() : nullptr) popup->Display(label, {}, false);
+}
+
+void MainMenuManager::ShowInfoPopup(const std::string& label, std::function<void()> callback) {
+  if (auto* popup = m_InfoPanel ? m_InfoPanel->GetComponent<IInfoPopup>() : nullptr)
+    popup->Display(label, std::move(callback), true);
+}
+
+SceneObject* MainMenuManager::playerList() const { return m_PlayerList.get(); }
+
+void MainMenuManager::HideInfoPopup() {
+  if (m_InfoPanel) m_InfoPanel->SetActive(false);
+}
+
+void MainMenuManager::ShowConnectingModal(bool reconnectMatchmakingClient) {
+  ShowInfoPopup("Connecting...", [reconnectMatchmakingClient] {
+    auto* session = FindObjectOfType<INetworkSessionLink>(true);
+    if (!session) return;
+    session->Disconnect();
+    if (reconnectMatchmakingClient) session->StartMatchingmakingClient();
+    if (auto* quick = FindObjectOfType<IQuickMatchLink>(true)) quick->CancelPendingCalls();
+  });
+}
+
+void MainMenuManager::ShowLobbyPanelForConnection() {
+  Debug::Log("Show Lobby Panel");
+  showMenu(MenuNames::PLAYER_LOBBY);
+  if (auto* session = FindObjectOfType<INetworkSessionLink>(true)) session->RemoveGameModeUpdatedListener(this);
+  HideInfoPopup();
+}
 
 AssetRef<Sprite> MainMenuManager::GetSprite(int colorChoice) const {
   int count = static_cast<int>(helmetsSpriteList.size());

@@ -6,6 +6,7 @@
 // long-lived ad manager and profile store on first start, and offers the
 // small outward actions (rate, share, social page, more games, free gold).
 // Every other menu opens panels and dialogs only through it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ class MainMenuManager : public Component, public ISubMenuHost {
   AssetRef<Template> playerDataControllerTemplate;
   // The object of the room lobby (reached by method name: it lives with the online menus).
   Ref<SceneObject> multiLobbyPanel;
+  // The engine-networked lobby's information popup (an IInfoPopup) and player list.
+  Ref<SceneObject> m_InfoPanel;
+  Ref<SceneObject> m_PlayerList;
+  SceneObject* playerList() const;
 
   // The share text.
   std::string subject = "Quillon";
@@ -108,6 +113,13 @@ class MainMenuManager : public Component, public ISubMenuHost {
 
   // The back button follows the panel shown (hidden on the main panel on iOS).
   void updateBackButton();
+
+  // Helpers of the engine-networked lobby screens.
+  void ShowInfoPopup(const std::string& label);
+  void ShowInfoPopup(const std::string& label, std::function<void()> callback);
+  void HideInfoPopup();
+  void ShowConnectingModal(bool reconnectMatchmakingClient);
+  void ShowLobbyPanelForConnection();
 
  private:
   Routine ShowPlayerName();

@@ -63,6 +63,8 @@ void RegisterMainMenu(TypeRegistry& r) {
       .field("adsManagerTemplate", &M::adsManagerTemplate)
       .field("playerDataControllerTemplate", &M::playerDataControllerTemplate)
       .field("multiLobbyPanel", &M::multiLobbyPanel)
+      .field("m_InfoPanel", &M::m_InfoPanel)
+      .field("m_PlayerList", &M::m_PlayerList)
       .field("subject", &M::subject)
       .field("body", &M::body)
       .field("promo", &M::promo)
@@ -93,6 +95,10 @@ void RegisterMainMenu(TypeRegistry& r) {
       .method("ExitGame", &M::ExitGame)
       .method("BackToStartMenu", &M::BackToStartMenu)
       .method("ShowDefaultPanel", &M::ShowDefaultPanel)
+      .method("ShowInfoPopup", static_cast<void (M::*)(const std::string&)>(&M::ShowInfoPopup))
+      .method("HideInfoPopup", &M::HideInfoPopup)
+      .method("ShowConnectingModal", &M::ShowConnectingModal)
+      .method("ShowLobbyPanelForConnection", &M::ShowLobbyPanelForConnection)
       .method("SetCountryCode", &M::SetCountryCode)
       .method("checkIsTestIds", &M::checkIsTestIds);
   r.ComponentType<BackController>("BackController");

@@ -18,6 +18,10 @@
 #include "menus/MenuModule.h"
 #include "minimap/MiniMap.h"
 #include "nav/Navigation.h"
+#include "netlayer/Matchmaker.h"
+#include "netlayer/NetlayerModule.h"
+#include "netmatch/MatchmakingAutopilot.h"
+#include "netmatch/NetMatchModule.h"
 #include "online/OnlineModule.h"
 #include "online/RoomsAutopilot.h"
 #include "physics/PhysicsService.h"
@@ -27,6 +31,7 @@
 #include "profile/RosterTypes.h"
 #include "profile/UtilityTypes.h"
 #include "render/Renderer.h"
+#include "server/matchmaker/InProcessMatchmaker.h"
 #include "tween/TweenModule.h"
 #include "rooms/RoomService.h"
 #include "server/rooms/InProcessRoomHost.h"
@@ -61,6 +66,8 @@ void RegisterModules() {
   RegisterOnlineTypes();
   RegisterArenaTypes();
   RegisterEffectsTypes();
+  RegisterNetlayerTypes();
+  RegisterNetMatchTypes();
 }
 
 void InstallServices(Engine& engine, const RunOptions& options) {
@@ -86,11 +93,14 @@ void InstallServices(Engine& engine, const RunOptions& options) {
   // rooms.server = "local" runs the server itself inside the game.
   InstallInProcessRoomHost();
   InstallRoomService(engine);
+  // Host/client matches; "local" matchmaking serves one in this process when no other game does.
+  InstallNetlayer(engine);
+  InstallLocalMatchmakerHost(std::make_unique<mm::InProcessMatchmaker>());
 }
 
 namespace {
 // Each walk the menu autopilot can take from "UIScene".
-const char* const kWalks[] = {"menus", "rooms", "gallery"};
+const char* const kWalks[] = {"menus", "rooms", "matchmaking", "gallery"};
 }  // namespace
 
 bool IsAutopilotWalk(const std::string& walk) {
@@ -113,6 +123,11 @@ void StartAutopilot(const std::string& startScene, const std::string& walk, bool
   }
   // The driver: it takes whichever car the scene makes the player's.
   Autopilot* driver = InstallAutopilot(Engine::Get());
+  // The host/client walk drives its own match and needs no level player.
+  if (startScene == "UIScene" && walk == "matchmaking") {
+    SceneObject::Create("Autopilot")->AddComponent<MatchmakingAutopilot>();
+    return;
+  }
   // The arena's player: it starts each level and, in the levels mode, hunts
   // the enemies and reports the result.
   SceneObject* arena = SceneObject::Create("LevelAutopilot");

@@ -11,13 +11,19 @@
 #include "analytics/AnalyticsService.h"
 #include "audio/AudioModule.h"
 #include "audio/SoundMixer.h"
+#include "combat/CombatModule.h"
 #include "core/Application.h"
 #include "core/Settings.h"
 #include "core/Value.h"
+#include "destructible/Destructible.h"
 #include "input/DrivingControls.h"
 #include "input/Input.h"
 #include "menus/MenuModule.h"
 #include "menus/OutOfCashMenu.h"
+#include "netlayer/NetLayer.h"
+#include "netlayer/NetlayerModule.h"
+#include "netmatch/NetMatchModule.h"
+#include "physics/PhysicsService.h"
 #include "online/OnlineModule.h"
 #include "profile/MConstants.h"
 #include "profile/PlayerDataController.h"
@@ -31,6 +37,7 @@
 #include "ui/Text.h"
 #include "ui/Ui.h"
 #include "ui/UiDriver.h"
+#include "vehicle/VehicleModule.h"
 #include "web/WebService.h"
 #include "effects/EffectsModule.h"
 #include "tween/TweenModule.h"
@@ -57,6 +64,11 @@ std::string MenuContent(const std::vector<std::pair<std::string, std::string>>& 
 }
 
 void RegisterMenuSceneTypes() {
+  // The scene names the networked cars, whose templates are built when it loads.
+  RegisterPhysicsTypes();
+  RegisterVehicleTypes();
+  RegisterDestructibleTypes();
+  RegisterCombatTypes();
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
@@ -72,13 +84,15 @@ void RegisterMenuSceneTypes() {
   RegisterEffectsTypes();
   RegisterRoomsTypes();
   RegisterOnlineTypes();
+  RegisterNetlayerTypes();
+  RegisterNetMatchTypes();
 }
 
 namespace {
 
-EngineOptions Options() {
+EngineOptions Options(const std::vector<std::pair<std::string, std::string>>& extraScenes = {}) {
   EngineOptions o;
-  o.contentDir = MenuContent();
+  o.contentDir = MenuContent(extraScenes);
   return o;
 }
 
@@ -104,7 +118,10 @@ void ResetSessionState() {
 
 }  // namespace
 
-MenuScene::MenuScene() : world(Options()) {
+MenuScene::MenuScene() : MenuScene(std::vector<std::pair<std::string, std::string>>{}) {}
+
+MenuScene::MenuScene(const std::vector<std::pair<std::string, std::string>>& extraScenes)
+    : world(Options(extraScenes)) {
   RegisterMenuSceneTypes();
   Settings::Set("store.pageAddress", Value("https://store.example/details"));
   Settings::Set("store.packageId", Value("com.wreckvale.game"));
@@ -118,11 +135,13 @@ MenuScene::MenuScene() : world(Options()) {
   }
   ResetSessionState();
   InstallInput(world.engine());
+  InstallPhysics(world.engine());
   InstallRenderer(world.engine(), RenderOptions{});
   InstallUi(world.engine());
   RegisterWebServices(world.engine());
   RegisterAnalyticsService(world.engine());
   InstallAdSdk(world.engine());
+  InstallNetlayer(world.engine());
   FillAdverts(false);
 }
 

@@ -31,6 +31,8 @@ SceneObject* FindAny(const std::string& path);
 class MenuScene : public ::testing::Test {
  protected:
   MenuScene();
+  // With these scene files (name -> JSON) beside the menu scene instead of the arena stand-in.
+  explicit MenuScene(const std::vector<std::pair<std::string, std::string>>& extraScenes);
   ~MenuScene() override;
 
   // Adverts: none are filled unless a test asks for them.

@@ -1,0 +1,1 @@
+wv_bench(net_codec DEPS wv_netmatch wv_netlayer wv_core)
